@@ -36,4 +36,13 @@ ALTER ROLE planejador PASSWORD :'planner_password';
 ALTER ROLE supervisor PASSWORD :'supervisor_password';
 ALTER ROLE consulta   PASSWORD :'viewer_password';
 
-GRANT tavro_user TO planejador, supervisor, consulta;
+DO $$
+DECLARE
+    u text;
+BEGIN
+    FOREACH u IN ARRAY ARRAY['planejador', 'supervisor', 'consulta'] LOOP
+        IF NOT pg_has_role(u, 'tavro_user', 'MEMBER') THEN
+            EXECUTE format('GRANT tavro_user TO %I', u);
+        END IF;
+    END LOOP;
+END $$;
