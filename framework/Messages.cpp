@@ -1,0 +1,94 @@
+#include "framework/Messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace msg {
+
+namespace {
+Responder &currentResponder() {
+    static Responder r;
+    return r;
+}
+
+QMessageBox::StandardButton toStandard(Button b) {
+    switch (b) {
+    case Button::Ok:
+        return QMessageBox::Ok;
+    case Button::Cancel:
+        return QMessageBox::Cancel;
+    case Button::Yes:
+        return QMessageBox::Yes;
+    case Button::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+Button fromStandard(int b, const Request &r) {
+    switch (b) {
+    case QMessageBox::Ok:
+        return Button::Ok;
+    case QMessageBox::Cancel:
+        return Button::Cancel;
+    case QMessageBox::Yes:
+        return Button::Yes;
+    case QMessageBox::No:
+        return Button::No;
+    }
+    // Closed with Escape: the cautious answer.
+    return r.buttons.contains(Button::No) ? Button::No
+           : r.buttons.contains(Button::Cancel) ? Button::Cancel
+                                                : Button::Ok;
+}
+} // namespace
+
+Responder setResponder(Responder responder) {
+    Responder old = std::move(currentResponder());
+    currentResponder() = std::move(responder);
+    return old;
+}
+
+Button show(const Request &request, QWidget *parent) {
+    if (currentResponder())
+        return currentResponder()(request);
+    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    switch (request.icon) {
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Icon::None:
+        break;
+    }
+    box.setWindowTitle(request.title.isEmpty() ? QApplication::applicationDisplayName() : request.title);
+    box.setText(request.text);
+    QMessageBox::StandardButtons buttons;
+    for (Button b : request.buttons)
+        buttons |= toStandard(b);
+    box.setStandardButtons(buttons);
+    box.setDefaultButton(toStandard(request.defaultButton));
+    return fromStandard(box.exec(), request);
+}
+
+void information(const QString &text, const QString &title) {
+    show({Icon::Information, title, text, {Button::Ok}, Button::Ok});
+}
+void warning(const QString &text, const QString &title) {
+    show({Icon::Warning, title, text, {Button::Ok}, Button::Ok});
+}
+void error(const QString &text, const QString &title) { show({Icon::Error, title, text, {Button::Ok}, Button::Ok}); }
+
+bool confirm(const QString &text, const QString &title, Button defaultButton) {
+    return show({Icon::Confirmation, title, text, {Button::Yes, Button::No}, defaultButton}) == Button::Yes;
+}
+
+} // namespace msg

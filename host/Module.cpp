@@ -1,0 +1,90 @@
+#include "host/Module.h"
+
+#include "framework/Guard.h"
+#include "framework/Messages.h"
+#include "host/U_Datamodule_Library.h"
+#include "host/U_TAVRO.h"
+#include "platform/grid/Localizer.h"
+#include "scheduling/U_ProgramacaoOrdemProducao.h"
+
+#include <QApplication>
+
+TDataModule_Library *DataModule_Library = nullptr;
+
+db::Database &DataBase() {
+    if (!DataModule_Library)
+        RaiseError(QStringLiteral("O módulo não foi inicializado."));
+    return DataModule_Library->Database1;
+}
+
+namespace module {
+
+namespace {
+bool g_loaded = false;
+}
+
+bool Loaded() { return g_loaded; }
+
+void Load() {
+    if (g_loaded || !QCoreApplication::instance())
+        return;
+    g_loaded = true;
+    DataModule_Library = new TDataModule_Library();
+}
+
+void DBSync(const QString &connectionName) {
+    Load();
+    // Until the error dialog exists every unhandled failure is shown as a plain error message.
+    guard::setHandler([](std::exception_ptr e) { msg::error(guard::messageOf(e)); });
+    db::Database &base = DataModule_Library->Database1;
+    base.closeDataSets();
+    base.detach();
+    base.attach(connectionName);
+    const QString params = LeParametrosSessao();
+    base.detach();
+    base.setParams(params.isEmpty() ? QStringList() : params.split(u'\n'));
+    base.attach(connectionName);
+    bool ok = false;
+    const int language = base.param(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
+    DataModule_Library->siLangDispatcher_Main.setActiveLanguage(ok ? language : 1);
+}
+
+bool ClockAcceptable(const QDateTime &server, const QDateTime &local) {
+    constexpr qint64 tolerance = 3 * 3600; // 0.125 day
+    return !(server.addSecs(-tolerance) > local) && !(server.addSecs(tolerance) < local);
+}
+
+void OpenScheduling(bool modal) {
+    Load();
+    auto *window = new TF_ProgramacaoOrdemProducao();
+    QDateTime server, local;
+    try {
+        server = DataHoraServidor();
+        local = QDateTime::currentDateTime();
+    } catch (...) {
+        delete window;
+        throw;
+    }
+    if (!modal) {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return;
+    }
+    if (!ClockAcceptable(server, local))
+        msg::warning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    else
+        window->exec();
+    delete window;
+}
+
+int Exit() {
+    TDataModule_Library *dm = DataModule_Library;
+    DataModule_Library = nullptr;
+    delete dm;
+    if (g_loaded)
+        grid::Localizer::instance().reset();
+    g_loaded = false;
+    return 0;
+}
+
+} // namespace module

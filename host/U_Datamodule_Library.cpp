@@ -1,0 +1,46 @@
+#include "host/U_Datamodule_Library.h"
+
+#include "platform/db/Query.h"
+#include "platform/grid/Localizer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+TDataModule_Library::TDataModule_Library(QObject *parent) : QObject(parent) {
+    Database1.setParent(this);
+    Database1.afterConnect = [this] { Database1AfterConnect(); };
+    DataModuleCreate();
+}
+
+QString TDataModule_Library::translationFile() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("traducaodevexpress.ini"));
+}
+
+void TDataModule_Library::DataModuleCreate() {
+    const QString file = translationFile();
+    if (!QFileInfo::exists(file))
+        return; // the grid keeps its own texts
+    grid::Localizer &l = grid::Localizer::instance();
+    if (l.load(file)) {
+        l.setLanguage(1);
+        l.setActive(true);
+    }
+}
+
+void TDataModule_Library::SetEmpresa(double codigo_empresa) {
+    db::Query q(Database1, QStringLiteral("select pkg_tavro.set_empresa(:empresa)"));
+    q.params().setFloat(QStringLiteral("empresa"), codigo_empresa);
+    q.execSql();
+}
+
+void TDataModule_Library::Database1AfterConnect() {
+    // PostgreSQL grants a member role's rights without a password; the role is enabled by membership.
+    db::Query(Database1, QStringLiteral("set role tavro_user")).execSql();
+    db::Query(Database1, QStringLiteral("select tavro.set_nls_parameters()")).execSql();
+    bool ok = false;
+    double empresa = Database1.param(QStringLiteral("DEFAULT COMPANY")).trimmed().toDouble(&ok);
+    if (!ok)
+        empresa = 1;
+    SetEmpresa(empresa);
+}

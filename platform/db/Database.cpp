@@ -1,0 +1,119 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/DbError.h"
+
+#include <QSqlError>
+#include <QUuid>
+
+namespace db {
+
+Database::Database(QString databaseName, QObject *parent)
+    : QObject(parent), m_databaseName(std::move(databaseName)) {}
+
+Database::~Database() {
+    // A borrowed connection belongs to the host; only an own connection is closed.
+    if (!m_own.isEmpty()) {
+        {
+            QSqlDatabase c = QSqlDatabase::database(m_own, false);
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(m_own);
+    }
+}
+
+void Database::setParams(const QStringList &lines) {
+    if (attached())
+        throw DbError(QStringLiteral("Cannot perform this operation on an open database"));
+    m_params = lines;
+}
+
+QString Database::param(const QString &name) const {
+    for (const QString &line : m_params) {
+        const int eq = line.indexOf(u'=');
+        if (eq > 0 && line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return {};
+}
+
+void Database::attach(const QString &connectionName) {
+    if (!QSqlDatabase::contains(connectionName))
+        throw DbError(QStringLiteral("Conexão \"%1\" não existe.").arg(connectionName));
+    m_borrowed = connectionName;
+    m_inTransaction = false;
+}
+
+void Database::detach() {
+    m_borrowed.clear();
+    m_inTransaction = false;
+}
+
+QString Database::connectionName() const { return attached() ? m_borrowed : m_own; }
+
+void Database::closeDataSets() {
+    const auto closers = m_closers;
+    for (const auto &c : closers)
+        c.close();
+}
+
+void Database::registerDataSet(QObject *dataset, std::function<void()> close) {
+    m_closers.append({dataset, std::move(close)});
+    connect(dataset, &QObject::destroyed, this, [this, dataset] {
+        m_closers.removeIf([dataset](const Closer &c) { return c.owner == dataset; });
+    });
+}
+
+QSqlDatabase Database::session() {
+    if (attached())
+        return QSqlDatabase::database(m_borrowed, false);
+    if (m_own.isEmpty())
+        openOwnConnection();
+    return QSqlDatabase::database(m_own, false);
+}
+
+void Database::openOwnConnection() {
+    const QString name = QStringLiteral("%1_%2").arg(m_databaseName, QUuid::createUuid().toString(QUuid::Id128));
+    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    // Unset values fall back to libpq's own settings (PGHOST, PGDATABASE, pgpass, ...).
+    const QString server = param(QStringLiteral("SERVER NAME"));
+    if (!server.isEmpty())
+        c.setDatabaseName(server);
+    const QString user = param(QStringLiteral("USER NAME"));
+    if (!user.isEmpty())
+        c.setUserName(user);
+    const QString password = param(QStringLiteral("PASSWORD"));
+    if (!password.isEmpty())
+        c.setPassword(password);
+    if (!c.open()) {
+        const DbError err = DbError::fromSql(c.lastError());
+        c = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw err;
+    }
+    m_own = name;
+    if (afterConnect)
+        afterConnect();
+}
+
+void Database::startTransaction() {
+    QSqlDatabase c = session();
+    if (!c.transaction())
+        throw DbError::fromSql(c.lastError(), QStringLiteral("BEGIN"));
+    m_inTransaction = true;
+}
+
+void Database::commit() {
+    QSqlDatabase c = session();
+    m_inTransaction = false;
+    if (!c.commit())
+        throw DbError::fromSql(c.lastError(), QStringLiteral("COMMIT"));
+}
+
+void Database::rollback() {
+    QSqlDatabase c = session();
+    m_inTransaction = false;
+    if (!c.rollback())
+        throw DbError::fromSql(c.lastError(), QStringLiteral("ROLLBACK"));
+}
+
+} // namespace db

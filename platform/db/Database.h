@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace db {
+
+// The module's database object. It normally borrows a connection the host opened
+// (attach/detach never close it); only when used before anything was attached does it
+// open a connection of its own from its parameters, and then runs the after-connect hook.
+class Database : public QObject {
+    Q_OBJECT
+public:
+    explicit Database(QString databaseName, QObject *parent = nullptr);
+    ~Database() override;
+
+    QString databaseName() const { return m_databaseName; }
+
+    // name=value lines; changeable only while detached.
+    QStringList params() const { return m_params; }
+    void setParams(const QStringList &lines);
+    QString param(const QString &name) const;
+
+    void attach(const QString &connectionName);
+    void detach();
+    bool attached() const { return !m_borrowed.isEmpty(); }
+    QString connectionName() const;
+
+    // Closes every dataset that registered itself on this database.
+    void closeDataSets();
+    void registerDataSet(QObject *dataset, std::function<void()> close);
+
+    // The session to run statements on; opens an own connection when nothing is attached.
+    QSqlDatabase session();
+
+    bool inTransaction() const { return m_inTransaction; }
+    void startTransaction();
+    void commit();
+    void rollback();
+
+    // Runs once right after the object opened a connection of its own.
+    std::function<void()> afterConnect;
+
+private:
+    void openOwnConnection();
+
+    QString m_databaseName;
+    QStringList m_params;
+    QString m_borrowed;
+    QString m_own;
+    bool m_inTransaction = false;
+    struct Closer {
+        QObject *owner;
+        std::function<void()> close;
+    };
+    QList<Closer> m_closers;
+};
+
+} // namespace db

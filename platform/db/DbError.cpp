@@ -1,0 +1,16 @@
+#include "platform/db/DbError.h"
+
+namespace db {
+
+DbError::DbError(const QString &message, const QString &sqlState, const QString &statement)
+    : std::runtime_error(message.toStdString()), m_message(message), m_sqlState(sqlState),
+      m_statement(statement) {}
+
+DbError DbError::fromSql(const QSqlError &error, const QString &statement) {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    return DbError(text, error.nativeErrorCode(), statement);
+}
+
+} // namespace db

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QSqlError>
+#include <QString>
+#include <stdexcept>
+
+namespace db {
+
+// A statement the database refused; carries the server's own message and codes.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString &message, const QString &sqlState = {}, const QString &statement = {});
+    static DbError fromSql(const QSqlError &error, const QString &statement = {});
+
+    QString message() const { return m_message; }
+    // The five-character SQLSTATE ("23505"), empty when the driver gave none.
+    QString sqlState() const { return m_sqlState; }
+    QString statement() const { return m_statement; }
+
+private:
+    QString m_message;
+    QString m_sqlState;
+    QString m_statement;
+};
+
+} // namespace db

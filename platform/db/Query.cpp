@@ -1,0 +1,159 @@
+#include "platform/db/Query.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+
+#include <QSqlError>
+#include <QSqlField>
+
+namespace db {
+
+Query::Query(Database &db) : m_db(db) {}
+
+Query::Query(Database &db, const QString &sql) : m_db(db) { setSql(sql); }
+
+Query::~Query() = default;
+
+void Query::setSql(const QString &text) { m_sql = text.split(u'\n'); }
+
+QString Query::toPositional(const QString &sql, QStringList *names) {
+    QString out;
+    out.reserve(sql.size());
+    const int n = int(sql.size());
+    int i = 0;
+    auto isNameStart = [](QChar c) { return c.isLetter() || c == u'_'; };
+    auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"') { // literal or quoted identifier, doubled quote escapes
+            int j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += QStringView(sql).mid(i, qMin(j + 1, n) - i);
+            i = j + 1;
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            int j = int(sql.indexOf(u'\n', i));
+            if (j < 0)
+                j = n;
+            out += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            int j = int(sql.indexOf(QStringLiteral("*/"), i + 2));
+            j = j < 0 ? n : j + 2;
+            out += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == u':' && i + 1 < n && sql.at(i + 1) == u':') {
+            out += QStringLiteral("::");
+            i += 2;
+        } else if (c == u':' && i + 1 < n && (isNameStart(sql.at(i + 1)) || sql.at(i + 1).isDigit())) {
+            int j = i + 1;
+            while (j < n && isNameChar(sql.at(j)))
+                ++j;
+            if (names)
+                names->append(sql.mid(i + 1, j - i - 1));
+            out += u'?';
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+void Query::run(bool expectRows) {
+    close();
+    QSqlDatabase session = m_db.session();
+    auto q = std::make_unique<QSqlQuery>(session);
+    q->setForwardOnly(true);
+    q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    const QString text = this->text();
+    QStringList names;
+    const QString positional = toPositional(text, &names);
+    bool ok;
+    if (names.isEmpty()) {
+        ok = q->exec(positional);
+    } else {
+        if (!q->prepare(positional))
+            throw DbError::fromSql(q->lastError(), text);
+        for (const QString &name : names) {
+            const Param *p = m_params.find(name);
+            q->addBindValue(p ? Params::bindValue(*p) : QVariant(QMetaType(QMetaType::QString)));
+        }
+        ok = q->exec();
+    }
+    if (!ok)
+        throw DbError::fromSql(q->lastError(), text);
+    m_query = std::move(q);
+    if (expectRows) {
+        m_eof = !m_query->next();
+        m_empty = m_eof;
+    }
+}
+
+void Query::open() { run(true); }
+
+int Query::execSql() {
+    run(false);
+    const int affected = m_query->numRowsAffected();
+    close();
+    return affected;
+}
+
+void Query::close() {
+    m_query.reset();
+    m_eof = true;
+    m_empty = true;
+}
+
+void Query::next() {
+    if (m_query && !m_eof)
+        m_eof = !m_query->next();
+}
+
+int Query::fieldCount() const { return m_query ? m_query->record().count() : 0; }
+
+QStringList Query::fieldNames() const {
+    QStringList names;
+    if (!m_query)
+        return names;
+    const QSqlRecord r = m_query->record();
+    for (int i = 0; i < r.count(); ++i)
+        names << r.fieldName(i);
+    return names;
+}
+
+int Query::fieldIndex(const QString &name) const {
+    if (!m_query)
+        return -1;
+    const QSqlRecord r = m_query->record();
+    for (int i = 0; i < r.count(); ++i)
+        if (r.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Query::value(const QString &name) const {
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Campo \"%1\" não encontrado.").arg(name));
+    return value(i);
+}
+
+QVariant Query::value(int index) const {
+    if (!m_query || m_eof)
+        return {};
+    return m_query->value(index);
+}
+
+QSqlRecord Query::record() const { return m_query ? m_query->record() : QSqlRecord(); }
+
+} // namespace db
