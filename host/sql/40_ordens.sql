@@ -207,7 +207,9 @@ CREATE TABLE tavro_pcp.item_tabela_pcp (
     turno3                          numeric DEFAULT 0,
     turno4                          numeric DEFAULT 0,
     id_contrato                     numeric,
-    id_item_tabela_pcp_mix          numeric REFERENCES tavro_pcp.item_tabela_pcp_mix   -- item generated from a cut mix
+    -- mix line the item was generated from; no key, the mix line is deleted
+    -- before its items are regenerated
+    id_item_tabela_pcp_mix          numeric
 );
 CREATE INDEX item_tabela_pcp_tabela_pcp ON tavro_pcp.item_tabela_pcp (id_tabela_pcp);
 CREATE INDEX item_tabela_pcp_pedido ON tavro_pcp.item_tabela_pcp (sequencial_pedido) WHERE sequencial_pedido IS NOT NULL;
