@@ -3,12 +3,16 @@
 #include "framework/Messages.h"
 #include "platform/db/DbError.h"
 
-void Abort() { throw EAbort{}; }
+void Abort() {
+    throw EAbort{};
+}
 
 EModuleError::EModuleError(const QString &message)
     : std::runtime_error(message.toStdString()), m_message(message) {}
 
-void RaiseError(const QString &message) { throw EModuleError(message); }
+void RaiseError(const QString &message) {
+    throw EModuleError(message);
+}
 
 namespace guard {
 

@@ -37,7 +37,7 @@ Button fromStandard(int b, const Request &r) {
         return Button::No;
     }
     // Closed with Escape: the cautious answer.
-    return r.buttons.contains(Button::No) ? Button::No
+    return r.buttons.contains(Button::No)       ? Button::No
            : r.buttons.contains(Button::Cancel) ? Button::Cancel
                                                 : Button::Ok;
 }
@@ -85,7 +85,9 @@ void information(const QString &text, const QString &title) {
 void warning(const QString &text, const QString &title) {
     show({Icon::Warning, title, text, {Button::Ok}, Button::Ok});
 }
-void error(const QString &text, const QString &title) { show({Icon::Error, title, text, {Button::Ok}, Button::Ok}); }
+void error(const QString &text, const QString &title) {
+    show({Icon::Error, title, text, {Button::Ok}, Button::Ok});
+}
 
 bool confirm(const QString &text, const QString &title, Button defaultButton) {
     return show({Icon::Confirmation, title, text, {Button::Yes, Button::No}, defaultButton}) == Button::Yes;

@@ -23,7 +23,9 @@ namespace {
 bool g_loaded = false;
 }
 
-bool Loaded() { return g_loaded; }
+bool Loaded() {
+    return g_loaded;
+}
 
 void Load() {
     if (g_loaded || !QCoreApplication::instance())

@@ -49,16 +49,27 @@ bool runSwallowing(const std::function<void()> &body) {
     }
 }
 
-QVariant firstValue(Query &q) { return q.isEmpty() ? QVariant() : q.value(0); }
+QVariant firstValue(Query &q) {
+    return q.isEmpty() ? QVariant() : q.value(0);
+}
 
 } // namespace
 
 QString NomeRecursoIntegracao(TRecursoIntegracaoProtheus recurso) {
-    static const char *const names[] = {"riGRUPO",      "riFAMILIA",         "riPRODUTO",
-                                        "riRECEBIMENTOANIMAIS", "riACERTOPECUARISTA", "riABATE",
-                                        "riQUARTEIO",   "riDESOSSA",         "riRECLASSIFICACAO",
-                                        "riREPROCESSO", "riINVENTARIO",      "riROMANEIOEXPEDICAO",
-                                        "riDEVOLUCAOFISICA", "riRECEPCAOPRODUTO"};
+    static const char *const names[] = {"riGRUPO",
+                                        "riFAMILIA",
+                                        "riPRODUTO",
+                                        "riRECEBIMENTOANIMAIS",
+                                        "riACERTOPECUARISTA",
+                                        "riABATE",
+                                        "riQUARTEIO",
+                                        "riDESOSSA",
+                                        "riRECLASSIFICACAO",
+                                        "riREPROCESSO",
+                                        "riINVENTARIO",
+                                        "riROMANEIOEXPEDICAO",
+                                        "riDEVOLUCAOFISICA",
+                                        "riRECEPCAOPRODUTO"};
     return QString::fromLatin1(names[recurso]).mid(2);
 }
 
@@ -76,7 +87,8 @@ QString UsuarioBanco() {
 }
 
 int CodigoUsuarioBanco() {
-    Query q(DataBase(), QStringLiteral("select oid::integer as codigo_user from pg_roles where rolname = session_user"));
+    Query q(DataBase(),
+            QStringLiteral("select oid::integer as codigo_user from pg_roles where rolname = session_user"));
     q.open();
     return q.value(0).toInt();
 }
@@ -91,7 +103,9 @@ QVariant EmpresaAtual() {
 QString NomeEmpresa(double codigoEmpresa) {
     if (codigoEmpresa <= 0)
         return QStringLiteral("<Todas>");
-    Query q(DataBase(), QStringLiteral("select razao_social as nome from tavro_fis.empresa where codigo_empresa = :codigo"));
+    Query q(
+        DataBase(),
+        QStringLiteral("select razao_social as nome from tavro_fis.empresa where codigo_empresa = :codigo"));
     q.params().setFloat(QStringLiteral("codigo"), codigoEmpresa);
     q.open();
     return firstValue(q).toString().toUpper();
@@ -113,7 +127,9 @@ QPixmap LogotipoEmpresa() {
 QString LeParametrosSessao() {
     static const QString cond = QStringLiteral("name like '*BDE*%'");
     db::Database &base = DataBase();
-    Query q(base, QStringLiteral("select name, c_value from tavro.tavro_session where %1 order by n_value").arg(cond));
+    Query q(
+        base,
+        QStringLiteral("select name, c_value from tavro.tavro_session where %1 order by n_value").arg(cond));
     q.open();
     QStringList lines;
     for (; !q.eof(); q.next())
@@ -126,7 +142,8 @@ QString LeParametrosSessao() {
 double ProximoSequencial(const QString &sequence) {
     const QString name = sequence.trimmed();
     try {
-        Query q(DataBase(), QStringLiteral("select %1 as sequencial").arg(db::dialect::nextValue(QStringLiteral("seq"))));
+        Query q(DataBase(),
+                QStringLiteral("select %1 as sequencial").arg(db::dialect::nextValue(QStringLiteral("seq"))));
         q.params().setText(QStringLiteral("seq"), name);
         q.open();
         return q.value(0).toDouble();
@@ -168,7 +185,8 @@ void InsereClausulaIn(int chave, const QVariant &valor) {
     default:
         RaiseError(QStringLiteral("Tipo de dado inválido!"));
     }
-    Query q(DataBase(), QStringLiteral("insert into tavro.clausula_in (chave, %1) values (:chave, :valor)").arg(column));
+    Query q(DataBase(),
+            QStringLiteral("insert into tavro.clausula_in (chave, %1) values (:chave, :valor)").arg(column));
     q.params().setInteger(QStringLiteral("chave"), chave);
     q.params().add(QStringLiteral("valor"), type).value = valor;
     q.execSql();
@@ -196,10 +214,12 @@ bool IntegracaoProtheusAtiva() {
 }
 
 bool RecursoIntegracaoExiste(const QString &api, const QString &recurso) {
-    Query q(DataBase(), QStringLiteral("select 1 from tavro_mat.integracao_api ia"
-                                       " join tavro_mat.integracao_recurso ir on ir.id_integracao_api = ia.id_integracao_api"
-                                       " where upper(ir.nome_recurso) = upper(:recurso)"
-                                       " and strpos(upper(ia.nome), upper(:api)) > 0 and ia.url is not null limit 1"));
+    Query q(
+        DataBase(),
+        QStringLiteral("select 1 from tavro_mat.integracao_api ia"
+                       " join tavro_mat.integracao_recurso ir on ir.id_integracao_api = ia.id_integracao_api"
+                       " where upper(ir.nome_recurso) = upper(:recurso)"
+                       " and strpos(upper(ia.nome), upper(:api)) > 0 and ia.url is not null limit 1"));
     q.params().setText(QStringLiteral("recurso"), recurso);
     q.params().setText(QStringLiteral("api"), api);
     q.open();
@@ -210,10 +230,11 @@ bool ExecutaRecursoIntegracao(TRecursoIntegracaoProtheus recurso, const QString 
                               const QString &complemento) {
     const QString nome = NomeRecursoIntegracao(recurso);
     db::Database &base = DataBase();
-    Query q(base, QStringLiteral("select ir.stored_procedure from tavro_mat.integracao_recurso ir"
-                                 " join tavro_mat.integracao_api ia on ia.id_integracao_api = ir.id_integracao_api"
-                                 " where ir.nome_recurso = :recurso and upper(ia.nome) like '%PROTHEUS%'"
-                                 " and ia.url is not null limit 1"));
+    Query q(base,
+            QStringLiteral("select ir.stored_procedure from tavro_mat.integracao_recurso ir"
+                           " join tavro_mat.integracao_api ia on ia.id_integracao_api = ir.id_integracao_api"
+                           " where ir.nome_recurso = :recurso and upper(ia.nome) like '%PROTHEUS%'"
+                           " and ia.url is not null limit 1"));
     q.params().setText(QStringLiteral("recurso"), nome);
     q.open();
     if (q.isEmpty()) {
@@ -228,10 +249,13 @@ bool ExecutaRecursoIntegracao(TRecursoIntegracaoProtheus recurso, const QString 
     QString failure;
     const bool ok = runSwallowing([&] {
         // The configured name must be a routine name; it never carries SQL of its own.
-        static const QRegularExpression ident(QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_$]*(\.[A-Za-z_][A-Za-z0-9_$]*)?$)"));
+        static const QRegularExpression ident(
+            QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_$]*(\.[A-Za-z_][A-Za-z0-9_$]*)?$)"));
         if (!ident.match(procedure).hasMatch())
             throw db::DbError(QStringLiteral("Procedimento inválido: ") + procedure);
-        Query r(base, QStringLiteral("select p.oid::regproc::text, p.prokind from pg_proc p where p.oid = to_regproc(:nome)"));
+        Query r(base,
+                QStringLiteral(
+                    "select p.oid::regproc::text, p.prokind from pg_proc p where p.oid = to_regproc(:nome)"));
         r.params().setText(QStringLiteral("nome"), procedure);
         r.open();
         if (r.isEmpty())
@@ -240,11 +264,13 @@ bool ExecutaRecursoIntegracao(TRecursoIntegracaoProtheus recurso, const QString 
         const bool isProcedure = r.value(1).toString() == QStringLiteral("p");
         const bool three = recurso == riRECLASSIFICACAO;
         // Arguments travel as bound values through a function wrapper, so procedures are called the same way.
-        const QString args = three ? QStringLiteral("cast(:chave as text), cast(:op as text), cast(:compl as text)")
-                                   : QStringLiteral("cast(:chave as text), cast(:op as text)");
+        const QString args =
+            three ? QStringLiteral("cast(:chave as text), cast(:op as text), cast(:compl as text)")
+                  : QStringLiteral("cast(:chave as text), cast(:op as text)");
         Query call(base);
         if (isProcedure)
-            call.setSql(QStringLiteral("select tavro.executa_procedimento(:rotina, variadic array[%1])").arg(args));
+            call.setSql(
+                QStringLiteral("select tavro.executa_procedimento(:rotina, variadic array[%1])").arg(args));
         else
             call.setSql(QStringLiteral("select %1(%2)").arg(routine, args));
         call.params().setText(QStringLiteral("rotina"), routine);
@@ -277,8 +303,9 @@ QVariant BuscaValor(const QString &tabela, const QString &campo, const QString &
     return firstValue(q);
 }
 
-std::optional<db::Params> BuscaRegistro(const QString &tabela, const QString &campos, const QString &campoChave,
-                                        const QVariant &valorChave, const QString &condicao) {
+std::optional<db::Params> BuscaRegistro(const QString &tabela, const QString &campos,
+                                        const QString &campoChave, const QVariant &valorChave,
+                                        const QString &condicao) {
     Query q(DataBase());
     q.sql() << QStringLiteral("select %1 from %2 where %3 = :1").arg(campos, tabela, campoChave);
     if (!condicao.isEmpty())
@@ -312,8 +339,9 @@ std::optional<db::Params> BuscaRegistro(const QString &tabela, const QString &ca
         const QVariant v = q.value(i);
         QString text;
         if (!v.isNull())
-            text = type == db::ParamType::Date ? v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
-                                               : v.toString();
+            text = type == db::ParamType::Date
+                       ? v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                       : v.toString();
         result.add(rec.fieldName(i), type).value = text;
     }
     return result;
@@ -324,13 +352,15 @@ void GravaLogAuditoria(const QString &observacao, const QString &acao, const QSt
     bool numeric = false;
     if (ativa.isNull() || ativa.toDouble(&numeric) != 0 || !numeric)
         return;
-    if (UsuarioBanco().trimmed().compare(QStringLiteral("TAVRO"), Qt::CaseInsensitive) == 0 || !LogAuditoriaHabilitado)
+    if (UsuarioBanco().trimmed().compare(QStringLiteral("TAVRO"), Qt::CaseInsensitive) == 0 ||
+        !LogAuditoriaHabilitado)
         return;
     // Inside an open transaction the row joins it; a failure never disturbs the caller's work.
     runSwallowing([&] {
-        Query q(DataBase(), QStringLiteral("insert into tavro.log_tavro (usuario, data, form, action, observacao)"
-                                           " values (session_user, %1, :form, :action, :observacao)")
-                                .arg(db::dialect::serverNow()));
+        Query q(DataBase(),
+                QStringLiteral("insert into tavro.log_tavro (usuario, data, form, action, observacao)"
+                               " values (session_user, %1, :form, :action, :observacao)")
+                    .arg(db::dialect::serverNow()));
         q.params().setText(QStringLiteral("form"), form);
         q.params().setText(QStringLiteral("action"), acao);
         q.params().setText(QStringLiteral("observacao"), observacao);
@@ -351,7 +381,8 @@ void HabilitaControles(QWidget *container, bool habilita) {
             HabilitaControles(w, habilita);
         if (auto *e = qobject_cast<QLineEdit *>(w)) {
             // A line edit inside a combo or spin box belongs to that control.
-            if (!qobject_cast<QComboBox *>(w->parentWidget()) && !qobject_cast<QAbstractSpinBox *>(w->parentWidget()))
+            if (!qobject_cast<QComboBox *>(w->parentWidget()) &&
+                !qobject_cast<QAbstractSpinBox *>(w->parentWidget()))
                 e->setReadOnly(!habilita);
         } else if (auto *t = qobject_cast<QTextEdit *>(w)) {
             t->setReadOnly(!habilita);
@@ -389,8 +420,9 @@ void OrdenaBotoesToolbar(QWidget *toolbar) {
 
 QString NomeEstacaoCliente(const QString &clientName, const QString &computerName) {
     const QString client = clientName.trimmed();
-    if (client.isEmpty() || client == QStringLiteral("Console") || client == QStringLiteral("MS Sans Serif") ||
-        client.size() < 4 || client.contains(u'?') || client.contains(QChar(0xFF)))
+    if (client.isEmpty() || client == QStringLiteral("Console") ||
+        client == QStringLiteral("MS Sans Serif") || client.size() < 4 || client.contains(u'?') ||
+        client.contains(QChar(0xFF)))
         return computerName.left(15).toUpper();
     return client.toUpper();
 }

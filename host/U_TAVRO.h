@@ -58,8 +58,9 @@ bool ExecutaRecursoIntegracao(TRecursoIntegracaoProtheus recurso, const QString 
 
 QVariant BuscaValor(const QString &tabela, const QString &campo, const QString &campoChave,
                     const QVariant &valorChave, const QString &condicao = {});
-std::optional<db::Params> BuscaRegistro(const QString &tabela, const QString &campos, const QString &campoChave,
-                                        const QVariant &valorChave, const QString &condicao = {});
+std::optional<db::Params> BuscaRegistro(const QString &tabela, const QString &campos,
+                                        const QString &campoChave, const QVariant &valorChave,
+                                        const QString &condicao = {});
 
 void GravaLogAuditoria(const QString &observacao, const QString &acao, const QString &form);
 

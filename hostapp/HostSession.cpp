@@ -23,7 +23,8 @@ QSqlDatabase openSession(const QString &connectionName, const Options &options) 
 
 void writeSessionRows(QSqlDatabase &session, const Options &options) {
     QSqlQuery user(session);
-    if (!user.exec(QStringLiteral("select session_user, current_setting('listen_addresses', true)")) || !user.next())
+    if (!user.exec(QStringLiteral("select session_user, current_setting('listen_addresses', true)")) ||
+        !user.next())
         throw user.lastError().text();
     const QString userName = user.value(0).toString();
     const QString server = options.database.isEmpty() ? session.databaseName() : options.database;

@@ -59,17 +59,29 @@ int main(int argc, char **argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Programação da Produção"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Opens the production-scheduling module on a PostgreSQL database."));
+    parser.setApplicationDescription(
+        QStringLiteral("Opens the production-scheduling module on a PostgreSQL database."));
     parser.addHelpOption();
-    const QCommandLineOption host({QStringLiteral("H"), QStringLiteral("host")}, QStringLiteral("Server host or socket folder."), QStringLiteral("host"));
-    const QCommandLineOption port({QStringLiteral("p"), QStringLiteral("port")}, QStringLiteral("Server port."), QStringLiteral("port"));
-    const QCommandLineOption database({QStringLiteral("d"), QStringLiteral("database")}, QStringLiteral("Database name."), QStringLiteral("name"));
-    const QCommandLineOption user({QStringLiteral("U"), QStringLiteral("user")}, QStringLiteral("Database user."), QStringLiteral("user"));
-    const QCommandLineOption language(QStringLiteral("language"), QStringLiteral("1 Portuguese, 2 Spanish, 3 English."), QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Default company code."), QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption modeless(QStringLiteral("modeless"), QStringLiteral("Open the window without waiting for it."));
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a PNG of the window once shown, then close it."), QStringLiteral("file"));
-    const QCommandLineOption library(QStringLiteral("library"), QStringLiteral("Path of the module library."), QStringLiteral("path"));
+    const QCommandLineOption host({QStringLiteral("H"), QStringLiteral("host")},
+                                  QStringLiteral("Server host or socket folder."), QStringLiteral("host"));
+    const QCommandLineOption port({QStringLiteral("p"), QStringLiteral("port")},
+                                  QStringLiteral("Server port."), QStringLiteral("port"));
+    const QCommandLineOption database({QStringLiteral("d"), QStringLiteral("database")},
+                                      QStringLiteral("Database name."), QStringLiteral("name"));
+    const QCommandLineOption user({QStringLiteral("U"), QStringLiteral("user")},
+                                  QStringLiteral("Database user."), QStringLiteral("user"));
+    const QCommandLineOption language(QStringLiteral("language"),
+                                      QStringLiteral("1 Portuguese, 2 Spanish, 3 English."),
+                                      QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Default company code."),
+                                     QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption modeless(QStringLiteral("modeless"),
+                                      QStringLiteral("Open the window without waiting for it."));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save a PNG of the window once shown, then close it."),
+                                        QStringLiteral("file"));
+    const QCommandLineOption library(QStringLiteral("library"), QStringLiteral("Path of the module library."),
+                                     QStringLiteral("path"));
     parser.addOptions({host, port, database, user, language, company, modeless, screenshot, library});
     parser.process(app);
 
@@ -89,12 +101,14 @@ int main(int argc, char **argv) {
         session = hostapp::openSession(connection, options);
         hostapp::writeSessionRows(session, options);
     } catch (const QString &error) {
-        return fail(QStringLiteral("cannot open the database session: ") + QString(error).replace(u'\n', u' '), 3);
+        return fail(
+            QStringLiteral("cannot open the database session: ") + QString(error).replace(u'\n', u' '), 3);
     }
 
-    const QString path = parser.isSet(library)
-                             ? parser.value(library)
-                             : QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("libpcp_ordem_producao.so"));
+    const QString path =
+        parser.isSet(library)
+            ? parser.value(library)
+            : QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("libpcp_ordem_producao.so"));
     QLibrary module(path);
     if (!module.load())
         return fail(QStringLiteral("cannot load the module: ") + module.errorString(), 4);

@@ -48,7 +48,9 @@ void Database::detach() {
     m_inTransaction = false;
 }
 
-QString Database::connectionName() const { return attached() ? m_borrowed : m_own; }
+QString Database::connectionName() const {
+    return attached() ? m_borrowed : m_own;
+}
 
 void Database::closeDataSets() {
     const auto closers = m_closers;
@@ -72,7 +74,8 @@ QSqlDatabase Database::session() {
 }
 
 void Database::openOwnConnection() {
-    const QString name = QStringLiteral("%1_%2").arg(m_databaseName, QUuid::createUuid().toString(QUuid::Id128));
+    const QString name =
+        QStringLiteral("%1_%2").arg(m_databaseName, QUuid::createUuid().toString(QUuid::Id128));
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
     // Unset values fall back to libpq's own settings (PGHOST, PGDATABASE, pgpass, ...).
     const QString server = param(QStringLiteral("SERVER NAME"));

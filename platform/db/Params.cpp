@@ -11,7 +11,9 @@ Param *Params::find(const QString &name) {
     return nullptr;
 }
 
-const Param *Params::find(const QString &name) const { return const_cast<Params *>(this)->find(name); }
+const Param *Params::find(const QString &name) const {
+    return const_cast<Params *>(this)->find(name);
+}
 
 Param &Params::add(const QString &name, ParamType type) {
     if (Param *p = find(name)) {
@@ -23,13 +25,21 @@ Param &Params::add(const QString &name, ParamType type) {
     return m_items.last();
 }
 
-void Params::setFloat(const QString &name, const QVariant &v) { add(name, ParamType::Float).value = v; }
-void Params::setInteger(const QString &name, const QVariant &v) { add(name, ParamType::Integer).value = v; }
-void Params::setDate(const QString &name, const QVariant &v) { add(name, ParamType::Date).value = v; }
+void Params::setFloat(const QString &name, const QVariant &v) {
+    add(name, ParamType::Float).value = v;
+}
+void Params::setInteger(const QString &name, const QVariant &v) {
+    add(name, ParamType::Integer).value = v;
+}
+void Params::setDate(const QString &name, const QVariant &v) {
+    add(name, ParamType::Date).value = v;
+}
 void Params::setText(const QString &name, const QString &v) {
     add(name, ParamType::Text).value = v.isEmpty() ? QVariant() : QVariant(v);
 }
-void Params::setNull(const QString &name, ParamType type) { add(name, type).value = QVariant(); }
+void Params::setNull(const QString &name, ParamType type) {
+    add(name, type).value = QVariant();
+}
 
 QVariant Params::value(const QString &name) const {
     const Param *p = find(name);

@@ -10,11 +10,15 @@ namespace db {
 
 Query::Query(Database &db) : m_db(db) {}
 
-Query::Query(Database &db, const QString &sql) : m_db(db) { setSql(sql); }
+Query::Query(Database &db, const QString &sql) : m_db(db) {
+    setSql(sql);
+}
 
 Query::~Query() = default;
 
-void Query::setSql(const QString &text) { m_sql = text.split(u'\n'); }
+void Query::setSql(const QString &text) {
+    m_sql = text.split(u'\n');
+}
 
 QString Query::toPositional(const QString &sql, QStringList *names) {
     QString out;
@@ -99,7 +103,9 @@ void Query::run(bool expectRows) {
     }
 }
 
-void Query::open() { run(true); }
+void Query::open() {
+    run(true);
+}
 
 int Query::execSql() {
     run(false);
@@ -119,7 +125,9 @@ void Query::next() {
         m_eof = !m_query->next();
 }
 
-int Query::fieldCount() const { return m_query ? m_query->record().count() : 0; }
+int Query::fieldCount() const {
+    return m_query ? m_query->record().count() : 0;
+}
 
 QStringList Query::fieldNames() const {
     QStringList names;
@@ -154,6 +162,8 @@ QVariant Query::value(int index) const {
     return m_query->value(index);
 }
 
-QSqlRecord Query::record() const { return m_query ? m_query->record() : QSqlRecord(); }
+QSqlRecord Query::record() const {
+    return m_query ? m_query->record() : QSqlRecord();
+}
 
 } // namespace db

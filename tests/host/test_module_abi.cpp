@@ -88,17 +88,20 @@ protected:
 
 TEST(ModuleExports, ExactlyTheThreeEntryPoints) {
     QProcess nm;
-    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(PCP_MODULE_PATH)});
+    nm.start(QStringLiteral("nm"),
+             {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(PCP_MODULE_PATH)});
     ASSERT_TRUE(nm.waitForFinished(30000));
     QStringList functions;
-    for (const QString &line : QString::fromUtf8(nm.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString &line :
+         QString::fromUtf8(nm.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList parts = line.split(u' ', Qt::SkipEmptyParts);
         if (parts.size() == 3 && parts[1].compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0)
             functions << parts[2];
     }
     functions.sort();
-    EXPECT_EQ(functions, (QStringList{QStringLiteral("DBSync"), QStringLiteral("Ex_F_ProgramacaoOrdemProducao"),
-                                      QStringLiteral("LibExit")}));
+    EXPECT_EQ(functions,
+              (QStringList{QStringLiteral("DBSync"), QStringLiteral("Ex_F_ProgramacaoOrdemProducao"),
+                           QStringLiteral("LibExit")}));
 }
 
 TEST_F(ModuleAbi, HostSessionOutlivesLibExitCalledTwice) {

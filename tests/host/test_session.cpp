@@ -16,11 +16,13 @@ void writeRows(TestDatabase &db, const QString &values) {
 } // namespace
 
 TEST_F(Session, RowsAreConsumedInOrderAndSelectTheLanguage) {
-    writeRows(*database, QStringLiteral("('*BDE*USER NAME', 'planejador', 2), ('*BDE*LANGUAGE', '3', 1),"
-                                        " ('*BDE*SERVER NAME', 'pcp', 3), ('OUTRO', 'x', 0), ('X*BDE*Y', 'z', 4)"));
+    writeRows(*database,
+              QStringLiteral("('*BDE*USER NAME', 'planejador', 2), ('*BDE*LANGUAGE', '3', 1),"
+                             " ('*BDE*SERVER NAME', 'pcp', 3), ('OUTRO', 'x', 0), ('X*BDE*Y', 'z', 4)"));
     module::DBSync(database->connectionName());
-    EXPECT_EQ(DataBase().params(), (QStringList{QStringLiteral("LANGUAGE=3"), QStringLiteral("USER NAME=planejador"),
-                                               QStringLiteral("SERVER NAME=pcp")}));
+    EXPECT_EQ(DataBase().params(),
+              (QStringList{QStringLiteral("LANGUAGE=3"), QStringLiteral("USER NAME=planejador"),
+                           QStringLiteral("SERVER NAME=pcp")}));
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.activeLanguage(), 3);
     EXPECT_EQ(database->scalar("select string_agg(name, ',') from tavro.tavro_session").toString(),
               QStringLiteral("OUTRO,X*BDE*Y"));
@@ -36,7 +38,9 @@ TEST_F(Session, LanguageThatIsNotANumberIsPortuguese) {
     for (const char *value : {"abc", "", "2"}) {
         writeRows(*database, QStringLiteral("('*BDE*LANGUAGE', '%1', 1)").arg(QLatin1String(value)));
         module::DBSync(database->connectionName());
-        EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.activeLanguage(), QLatin1String(value) == "2" ? 2 : 1) << value;
+        EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.activeLanguage(),
+                  QLatin1String(value) == "2" ? 2 : 1)
+            << value;
     }
 }
 
@@ -62,9 +66,11 @@ TEST_F(Session, SetEmpresaIsReadBackAsTheCurrentCompany) {
 
 TEST(DataModule, OwnConnectionEnablesTheRoleAndTheDefaultCompany) {
     TestDatabase database;
-    for (const auto &[company, expected] : {std::pair{QStringLiteral("2"), 2}, std::pair{QStringLiteral("dois"), 1}}) {
+    for (const auto &[company, expected] :
+         {std::pair{QStringLiteral("2"), 2}, std::pair{QStringLiteral("dois"), 1}}) {
         TDataModule_Library dm;
-        dm.Database1.setParams({QStringLiteral("SERVER NAME=") + database.name(), QStringLiteral("DEFAULT COMPANY=") + company});
+        dm.Database1.setParams(
+            {QStringLiteral("SERVER NAME=") + database.name(), QStringLiteral("DEFAULT COMPANY=") + company});
         db::Query q(dm.Database1, QStringLiteral("select pkg_tavro.get_empresa(), current_user::text"));
         q.open();
         EXPECT_EQ(q.value(0).toInt(), expected) << company.toStdString();
@@ -79,12 +85,14 @@ TEST(DataModule, TranslationFileNextToTheProgram) {
     {
         TDataModule_Library dm;
         EXPECT_FALSE(grid::Localizer::instance().active());
-        EXPECT_EQ(grid::Localizer::instance().text(QStringLiteral("sGroupByBox"), QStringLiteral("Arraste")), QStringLiteral("Arraste"));
+        EXPECT_EQ(grid::Localizer::instance().text(QStringLiteral("sGroupByBox"), QStringLiteral("Arraste")),
+                  QStringLiteral("Arraste"));
     }
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Português]\nsGroupByBox=Arraste aqui o título de uma coluna\n[English]\nsGroupByBox=Drag here\n");
+        f.write("[Português]\nsGroupByBox=Arraste aqui o título de uma coluna\n[English]\nsGroupByBox=Drag "
+                "here\n");
     }
     {
         TDataModule_Library dm;

@@ -5,13 +5,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
-#include <QDate>
-#include <QPushButton>
-#include <QLineEdit>
-#include <QTextEdit>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
 
 using Tavro = HostFixture;
 
@@ -34,7 +34,8 @@ TEST_F(Tavro, NomeEmpresaOfZeroOrLessIsAllCompaniesWithoutTheDatabase) {
     EXPECT_EQ(NomeEmpresa(0), QStringLiteral("<Todas>"));
     EXPECT_EQ(NomeEmpresa(-1), QStringLiteral("<Todas>"));
     DataBase().attach(database->connectionName());
-    database->exec("insert into tavro_fis.empresa (codigo_empresa, razao_social) values (7, 'Frigorífico Boa Vista Ltda')");
+    database->exec("insert into tavro_fis.empresa (codigo_empresa, razao_social) values (7, 'Frigorífico Boa "
+                   "Vista Ltda')");
     EXPECT_EQ(NomeEmpresa(7), QStringLiteral("FRIGORÍFICO BOA VISTA LTDA"));
     EXPECT_EQ(NomeEmpresa(8), QString());
 }
@@ -45,12 +46,18 @@ TEST_F(Tavro, InsereClausulaInChoosesTheColumnByType) {
     InsereClausulaIn(11, QVariant(2.5));
     InsereClausulaIn(11, QVariant(QDate(2026, 3, 1)));
     InsereClausulaIn(11, QVariant(QStringLiteral("O'Brien; drop table x --")));
-    EXPECT_EQ(database->scalar("select string_agg(numero::text, ',' order by numero) from tavro.clausula_in where chave = 11").toString(),
+    EXPECT_EQ(database
+                  ->scalar("select string_agg(numero::text, ',' order by numero) from tavro.clausula_in "
+                           "where chave = 11")
+                  .toString(),
               QStringLiteral("2.5,42"));
-    EXPECT_EQ(database->scalar("select to_char(data, 'DD/MM/YYYY') from tavro.clausula_in where data is not null").toString(),
-              QStringLiteral("01/03/2026"));
-    EXPECT_EQ(database->scalar("select caracter from tavro.clausula_in where caracter is not null").toString(),
-              QStringLiteral("O'Brien; drop table x --"));
+    EXPECT_EQ(
+        database->scalar("select to_char(data, 'DD/MM/YYYY') from tavro.clausula_in where data is not null")
+            .toString(),
+        QStringLiteral("01/03/2026"));
+    EXPECT_EQ(
+        database->scalar("select caracter from tavro.clausula_in where caracter is not null").toString(),
+        QStringLiteral("O'Brien; drop table x --"));
 
     for (const QVariant &bad : {QVariant(true), QVariant(qlonglong(1) << 40), QVariant()}) {
         EXPECT_EQ(errorOf([&] { InsereClausulaIn(11, bad); }), QStringLiteral("Tipo de dado inválido!"));
@@ -90,10 +97,13 @@ TEST_F(Tavro, AuditLogFollowsItsGate) {
     } cases[] = {{"0", true, 1}, {"1", true, 0}, {"null", true, 0}, {"0", false, 0}};
     for (const Case &c : cases) {
         database->exec("delete from tavro.log_tavro");
-        database->exec(QStringLiteral("update tavro.config_tavro set ativa_log_auditoria = %1").arg(c.setting));
+        database->exec(
+            QStringLiteral("update tavro.config_tavro set ativa_log_auditoria = %1").arg(c.setting));
         LogAuditoriaHabilitado = c.enabled;
-        GravaLogAuditoria(QStringLiteral("OP 10 fechada"), QStringLiteral("UPDATE"), QStringLiteral("F_ProgramacaoOrdemProducao"));
-        EXPECT_EQ(database->scalar("select count(*) from tavro.log_tavro").toInt(), c.rows) << c.setting << c.enabled;
+        GravaLogAuditoria(QStringLiteral("OP 10 fechada"), QStringLiteral("UPDATE"),
+                          QStringLiteral("F_ProgramacaoOrdemProducao"));
+        EXPECT_EQ(database->scalar("select count(*) from tavro.log_tavro").toInt(), c.rows)
+            << c.setting << c.enabled;
     }
     LogAuditoriaHabilitado = false;
 }
@@ -102,17 +112,25 @@ TEST_F(Tavro, AuditRowJoinsTheCallersTransaction) {
     database->exec("update tavro.config_tavro set ativa_log_auditoria = 0");
     LogAuditoriaHabilitado = true;
     DataBase().startTransaction();
-    GravaLogAuditoria(QStringLiteral("obs"), QStringLiteral("UPDATE"), QStringLiteral("F_ProgramacaoOrdemProducao"));
+    GravaLogAuditoria(QStringLiteral("obs"), QStringLiteral("UPDATE"),
+                      QStringLiteral("F_ProgramacaoOrdemProducao"));
     DataBase().rollback();
-    EXPECT_EQ(database->scalar("select count(*) from tavro.log_tavro").toInt(), 0) << "a rolled-back action leaves no audit row";
+    EXPECT_EQ(database->scalar("select count(*) from tavro.log_tavro").toInt(), 0)
+        << "a rolled-back action leaves no audit row";
 
     DataBase().startTransaction();
-    db::Query(DataBase(), QStringLiteral("insert into tavro.clausula_in (chave, numero) values (5, 1)")).execSql();
-    GravaLogAuditoria(QStringLiteral("obs"), QStringLiteral("UPDATE"), QStringLiteral("F_ProgramacaoOrdemProducao"));
+    db::Query(DataBase(), QStringLiteral("insert into tavro.clausula_in (chave, numero) values (5, 1)"))
+        .execSql();
+    GravaLogAuditoria(QStringLiteral("obs"), QStringLiteral("UPDATE"),
+                      QStringLiteral("F_ProgramacaoOrdemProducao"));
     DataBase().commit();
-    EXPECT_EQ(database->scalar("select form || '/' || action || '/' || observacao || '/' || (usuario = session_user)::text"
-                               " from tavro.log_tavro").toString(),
-              QStringLiteral("F_ProgramacaoOrdemProducao/UPDATE/obs/true"));
+    EXPECT_EQ(
+        database
+            ->scalar(
+                "select form || '/' || action || '/' || observacao || '/' || (usuario = session_user)::text"
+                " from tavro.log_tavro")
+            .toString(),
+        QStringLiteral("F_ProgramacaoOrdemProducao/UPDATE/obs/true"));
     LogAuditoriaHabilitado = false;
 }
 
@@ -122,26 +140,34 @@ TEST_F(Tavro, ConfigurationLayoutsAndLookups) {
     database->exec("delete from tavro.config_tavro");
     EXPECT_TRUE(LeConfiguracao(QStringLiteral("UTILIZA_WF_PRODUCAO")).isNull());
 
-    database->exec("insert into tavro_fis.empresa (codigo_empresa, razao_social, nome_fantasia) values (3, 'Frigo Três', 'F3')");
-    EXPECT_EQ(BuscaValor(QStringLiteral("tavro_fis.empresa"), QStringLiteral("razao_social"), QStringLiteral("codigo_empresa"), 3).toString(),
+    database->exec("insert into tavro_fis.empresa (codigo_empresa, razao_social, nome_fantasia) values (3, "
+                   "'Frigo Três', 'F3')");
+    EXPECT_EQ(BuscaValor(QStringLiteral("tavro_fis.empresa"), QStringLiteral("razao_social"),
+                         QStringLiteral("codigo_empresa"), 3)
+                  .toString(),
               QStringLiteral("Frigo Três"));
-    EXPECT_TRUE(BuscaValor(QStringLiteral("tavro_fis.empresa"), QStringLiteral("razao_social"), QStringLiteral("codigo_empresa"), 3,
-                           QStringLiteral("nome_fantasia = 'outro'"))
+    EXPECT_TRUE(BuscaValor(QStringLiteral("tavro_fis.empresa"), QStringLiteral("razao_social"),
+                           QStringLiteral("codigo_empresa"), 3, QStringLiteral("nome_fantasia = 'outro'"))
                     .isNull());
-    auto reg = BuscaRegistro(QStringLiteral("tavro_fis.empresa"), QStringLiteral("razao_social, nome_fantasia, codigo_empresa"),
+    auto reg = BuscaRegistro(QStringLiteral("tavro_fis.empresa"),
+                             QStringLiteral("razao_social, nome_fantasia, codigo_empresa"),
                              QStringLiteral("codigo_empresa"), 3);
     ASSERT_TRUE(reg.has_value());
     EXPECT_EQ(reg->count(), 3);
     EXPECT_EQ(reg->value(QStringLiteral("NOME_FANTASIA")).toString(), QStringLiteral("F3"));
-    EXPECT_FALSE(BuscaRegistro(QStringLiteral("tavro_fis.empresa"), QStringLiteral("razao_social"), QStringLiteral("codigo_empresa"), 99)
+    EXPECT_FALSE(BuscaRegistro(QStringLiteral("tavro_fis.empresa"), QStringLiteral("razao_social"),
+                               QStringLiteral("codigo_empresa"), 99)
                      .has_value());
 }
 
 TEST_F(Tavro, IntegrationResources) {
     EXPECT_FALSE(IntegracaoProtheusAtiva());
-    database->exec("insert into tavro_mat.integracao_api (id_integracao_api, nome, url) values (1, 'Integração Protheus', 'http://127.0.0.1:1/')");
-    database->exec("insert into tavro_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, stored_procedure)"
-                   " values (1, 1, 'RECLASSIFICACAO', 'tavro.teste_recurso'), (2, 1, 'ABATE', 'nao_existe; drop table tavro.log_tavro')");
+    database->exec("insert into tavro_mat.integracao_api (id_integracao_api, nome, url) values (1, "
+                   "'Integração Protheus', 'http://127.0.0.1:1/')");
+    database->exec("insert into tavro_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, "
+                   "nome_recurso, stored_procedure)"
+                   " values (1, 1, 'RECLASSIFICACAO', 'tavro.teste_recurso'), (2, 1, 'ABATE', 'nao_existe; "
+                   "drop table tavro.log_tavro')");
     database->exec("create table tavro.teste_chamadas (args text)");
     database->exec("create procedure tavro.teste_recurso(a text, b text, c text) language sql"
                    " as $$ insert into tavro.teste_chamadas values (a || '|' || b || '|' || c) $$");
@@ -150,12 +176,15 @@ TEST_F(Tavro, IntegrationResources) {
     EXPECT_FALSE(RecursoIntegracaoExiste(QStringLiteral("outro"), QStringLiteral("reclassificacao")));
 
     EXPECT_TRUE(ExecutaRecursoIntegracao(riRECLASSIFICACAO, QStringLiteral("12'3"), 1, QStringLiteral("x")));
-    EXPECT_EQ(database->scalar("select args from tavro.teste_chamadas").toString(), QStringLiteral("12'3|U|x"));
+    EXPECT_EQ(database->scalar("select args from tavro.teste_chamadas").toString(),
+              QStringLiteral("12'3|U|x"));
     EXPECT_TRUE(messages.empty());
 
     EXPECT_FALSE(ExecutaRecursoIntegracao(riDESOSSA, QStringLiteral("1"), 0));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages.back().text, QStringLiteral("Recurso (DESOSSA) não lozalizado no Console de Integração. Por favor verifique."));
+    EXPECT_EQ(
+        messages.back().text,
+        QStringLiteral("Recurso (DESOSSA) não lozalizado no Console de Integração. Por favor verifique."));
     EXPECT_EQ(messages.back().icon, msg::Icon::Information);
 
     EXPECT_FALSE(ExecutaRecursoIntegracao(riABATE, QStringLiteral("1"), 2));
@@ -174,10 +203,10 @@ TEST(TavroUi, ToolbarLayoutSkipsHiddenButtons) {
     }
     b[1]->hide(); // Tag 0
     OrdenaBotoesToolbar(&bar);
-    EXPECT_EQ(b[2]->x(), 0);         // Tag 1 starts the row
-    EXPECT_EQ(b[0]->x(), 41);        // Tag 2 after Tag 1's width
-    EXPECT_EQ(b[1]->x(), 500);       // hidden keeps its place
-    EXPECT_EQ(b[3]->x(), 500);       // Tag outside the range stays
+    EXPECT_EQ(b[2]->x(), 0);   // Tag 1 starts the row
+    EXPECT_EQ(b[0]->x(), 41);  // Tag 2 after Tag 1's width
+    EXPECT_EQ(b[1]->x(), 500); // hidden keeps its place
+    EXPECT_EQ(b[3]->x(), 500); // Tag outside the range stays
 }
 
 TEST(TavroUi, HabilitaControlesLocksEditsAndDisablesTheRest) {
@@ -217,8 +246,10 @@ TEST(TavroUi, WorkstationNameRules) {
         {QStringLiteral("abcd"), QStringLiteral("ABCD")},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(NomeEstacaoCliente(c.client, QStringLiteral("pc-balanca")), c.expected) << c.client.toStdString();
-    EXPECT_EQ(NomeEstacaoCliente(QString(), QStringLiteral("computador-com-nome-longo")), QStringLiteral("COMPUTADOR-COM-"));
+        EXPECT_EQ(NomeEstacaoCliente(c.client, QStringLiteral("pc-balanca")), c.expected)
+            << c.client.toStdString();
+    EXPECT_EQ(NomeEstacaoCliente(QString(), QStringLiteral("computador-com-nome-longo")),
+              QStringLiteral("COMPUTADOR-COM-"));
 }
 
 TEST(TavroUi, EscolheValor) {
@@ -232,8 +263,9 @@ TEST(TavroRules, ClockToleranceIsInclusive) {
     struct Case {
         int secondsAhead;
         bool ok;
-    } cases[] = {{0, true}, {2 * 3600, true}, {-2 * 3600, true}, {3 * 3600, true}, {-3 * 3600, true},
-                 {3 * 3600 + 1, false}, {-3 * 3600 - 1, false}, {4 * 3600, false}, {-4 * 3600, false}};
+    } cases[] = {{0, true},         {2 * 3600, true},      {-2 * 3600, true},      {3 * 3600, true},
+                 {-3 * 3600, true}, {3 * 3600 + 1, false}, {-3 * 3600 - 1, false}, {4 * 3600, false},
+                 {-4 * 3600, false}};
     for (const Case &c : cases)
         EXPECT_EQ(module::ClockAcceptable(local.addSecs(c.secondsAhead), local), c.ok) << c.secondsAhead;
 }

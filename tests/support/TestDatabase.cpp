@@ -17,14 +17,16 @@ QString templateName() {
 void adminExec(const QString &sql) {
     const QString conn = QStringLiteral("pcp_test_admin");
     {
-        QSqlDatabase admin = QSqlDatabase::contains(conn) ? QSqlDatabase::database(conn, false)
-                                                          : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conn);
+        QSqlDatabase admin = QSqlDatabase::contains(conn)
+                                 ? QSqlDatabase::database(conn, false)
+                                 : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conn);
         admin.setDatabaseName(QStringLiteral("postgres"));
         if (!admin.isOpen() && !admin.open())
             throw std::runtime_error(admin.lastError().text().toStdString());
         QSqlQuery q(admin);
         if (!q.exec(sql))
-            throw std::runtime_error(QString(sql + QStringLiteral(": ") + q.lastError().text()).toStdString());
+            throw std::runtime_error(
+                QString(sql + QStringLiteral(": ") + q.lastError().text()).toStdString());
     }
 }
 
@@ -58,7 +60,9 @@ TestDatabase::~TestDatabase() {
     }
 }
 
-QSqlDatabase TestDatabase::session() const { return QSqlDatabase::database(m_connection, false); }
+QSqlDatabase TestDatabase::session() const {
+    return QSqlDatabase::database(m_connection, false);
+}
 
 void TestDatabase::exec(const QString &sql) const {
     QSqlQuery q(session());
@@ -75,7 +79,8 @@ QVariant TestDatabase::scalar(const QString &sql) const {
     return q.next() ? q.value(0) : QVariant();
 }
 
-QSqlDatabase TestDatabase::openAs(const QString &connectionName, const QString &user, const QString &password) const {
+QSqlDatabase TestDatabase::openAs(const QString &connectionName, const QString &user,
+                                  const QString &password) const {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     db.setDatabaseName(m_name);
     if (!user.isEmpty())

@@ -21,7 +21,8 @@ public:
     QVariant scalar(const QString &sql) const;
 
     // Opens another session on the same database, as `user` with `password` (empty: the superuser).
-    QSqlDatabase openAs(const QString &connectionName, const QString &user = {}, const QString &password = {}) const;
+    QSqlDatabase openAs(const QString &connectionName, const QString &user = {},
+                        const QString &password = {}) const;
 
 private:
     QString m_name;
