@@ -24,7 +24,7 @@ CREATE TABLE tavro_pcp.cor (
 CREATE TABLE tavro_pcp.procedencia (
     id_procedencia    numeric PRIMARY KEY,
     descricao         text NOT NULL,
-    metodo_custo_mp   varchar(2)
+    metodo_custo_mp   varchar(3)
 );
 
 CREATE TABLE tavro_pcp.mix_corte (
