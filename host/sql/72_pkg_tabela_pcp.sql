@@ -137,10 +137,12 @@ BEGIN
         v_desde := coalesce(v_desde, '-infinity'::timestamp);
     END IF;
 
-    CREATE TEMP TABLE IF NOT EXISTS pcp_insumo_calc (
+    IF to_regclass('pg_temp.pcp_insumo_calc') IS NULL THEN
+        CREATE TEMP TABLE pcp_insumo_calc (
         sequencial_produto numeric, codigo_material numeric, codigo_unidade_medida varchar,
         especie varchar, id_processo numeric, previsto numeric, teorico numeric
     ) ON COMMIT DROP;
+    END IF;
     TRUNCATE pcp_insumo_calc;
 
     INSERT INTO pcp_insumo_calc
@@ -258,9 +260,11 @@ BEGIN
         RAISE EXCEPTION 'A Ordem de Produção % já foi encerrada. A matéria-prima não pode ser recalculada.', p_id_tabela_pcp;
     END IF;
 
-    CREATE TEMP TABLE IF NOT EXISTS pcp_materia_calc (
+    IF to_regclass('pg_temp.pcp_materia_calc') IS NULL THEN
+        CREATE TEMP TABLE pcp_materia_calc (
         sequencial_produto numeric, id_processo numeric, codigo_unidade_medida varchar, quantidade numeric
     ) ON COMMIT DROP;
+    END IF;
     TRUNCATE pcp_materia_calc;
 
     INSERT INTO pcp_materia_calc
@@ -709,10 +713,12 @@ BEGIN
         RAISE EXCEPTION 'A Ordem de Produção % já foi encerrada. Os produtos do mix não podem ser alterados.', p_id_tabela_pcp;
     END IF;
 
-    CREATE TEMP TABLE IF NOT EXISTS pcp_mix_calc (
+    IF to_regclass('pg_temp.pcp_mix_calc') IS NULL THEN
+        CREATE TEMP TABLE pcp_mix_calc (
         id_item_tabela_pcp_mix numeric, sequencial_produto numeric, id_processo numeric,
         id_parametro_lote numeric, data_abate timestamp, quantidade numeric
     ) ON COMMIT DROP;
+    END IF;
     TRUNCATE pcp_mix_calc;
 
     INSERT INTO pcp_mix_calc

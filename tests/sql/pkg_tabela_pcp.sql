@@ -1,0 +1,125 @@
+-- Order package: inputs from the technical sheet, closing with the stock
+-- check, reopening, copy, raw material, make-to-order items, cut mixes.
+BEGIN;
+SELECT plan(28);
+
+-- Fixture: a sausage line, a boxed product whose sheet asks for one box and
+-- 10 g of nitrite per box and 5 kg of pork; an ended order that made 3 boxes.
+INSERT INTO tavro_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Empresa Um');
+INSERT INTO tavro.usuario_empresa (usuario, codigo_empresa) VALUES (current_user, 1);
+INSERT INTO tavro_mat.unidade_medida VALUES ('KG', 'Quilo'), ('UN', 'Unidade'), ('CX', 'Caixa');
+INSERT INTO tavro_mat.almoxarifado (codigo_almoxarifado, codigo_empresa, nome) VALUES (11, 1, 'Embalagens'), (12, 1, 'Insumos');
+INSERT INTO tavro_fis.conta_contabil (codigo_conta_contabil, conta, codigo_conta_contabil_pai, ativa) VALUES (3100, '3.1', NULL, 1), (3102, '3.1.02', 3100, 1);
+INSERT INTO tavro_ger.objeto_custo (codigo_objeto_custo, descricao, codigo_empresa) VALUES (104, 'CC Embutidos', 1);
+INSERT INTO tavro_mat.material (codigo_material, nome, codigo_unidade_medida, codigo_almoxarifado) VALUES
+    (5001, 'Caixa', 'UN', 11), (5104, 'Nitrito', 'KG', 12), (1021, 'Linguiça', 'CX', NULL), (1099, 'Carne Suína', 'KG', NULL);
+INSERT INTO tavro_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material, codigo_unidade_medida) VALUES
+    (21, '40010', 'Linguiça Toscana', 1021, 'CX'), (22, '40011', 'Calabresa', 1021, 'CX'), (99, '90012', 'Carne Suína', 1099, 'KG');
+INSERT INTO tavro_pcp.ficha_tecnica (id_ficha_tecnica, sequencial_produto) VALUES (21, 21);
+INSERT INTO tavro_pcp.ficha_tecnica_item (id_ficha_tecnica_item, id_ficha_tecnica, especie, tipo, codigo_material, sequencial_produto, quantidade) VALUES
+    (1, 21, 'E', 'G', 5001, NULL, 1), (2, 21, 'I', 'G', 5104, NULL, 0.01), (3, 21, 'M', 'M', NULL, 99, 5);
+UPDATE tavro_ven.produto SET id_ficha_tecnica = 21 WHERE sequencial_produto = 21;
+INSERT INTO tavro_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, tipo_processo, codigo_almoxarifado_insumo,
+       codigo_objeto_custo, codigo_conta_contabil_consumo) VALUES (4, 1, 'Embutidos', 'E', 12, 104, 3102), (5, 1, 'Outra', 'E', 12, 104, 3102);
+INSERT INTO tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, origem, situacao, data_programacao, data_encerramento, prioridade)
+VALUES (100, 1, 4, 'E', 'C', current_date - 2, current_date - 1, 1);
+INSERT INTO tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, sequencial_produto, quantidade_produzir, tipo_unidade_medida)
+VALUES (1000, 100, 1, 21, 10, 'U');
+INSERT INTO tavro_pcp.lote_entrada (id_tabela_pcp, id_item_tabela_pcp, sequencial_produto, peso, producao, cancelado)
+VALUES (100, 1000, 21, 5, 1, 0), (100, 1000, 21, 5, 1, 0), (100, 1000, 21, 5, 1, 0), (100, 1000, 21, 5, 1, 1);
+INSERT INTO tavro_pcp.item_tabela_pcp_insumo (id_item_tabela_pcp_insumo, id_tabela_pcp, sequencial_produto, codigo_material, origem, consumo_real, codigo_almoxarifado, codigo_conta_contabil)
+VALUES (nextval('tavro_pcp.sq_item_tabela_pcp_insumo'), 100, 21, 5001, 'M', 0, 11, 3102);
+INSERT INTO tavro_mat.conta_corrente_estoque (codigo_empresa, codigo_material, codigo_almoxarifado, operacao, quantidade, valor_unitario)
+VALUES (1, 5001, 12, 'E', 1000, 2), (1, 5104, 12, 'E', 0.02, 40);
+
+-- Inputs from the sheet
+SELECT is(pkg_tabela_pcp.calc_ficha_tecnica_consumido(100), 2, 'two inputs are generated from the sheet');
+SELECT results_eq($$SELECT codigo_material, especie, consumo_previsto, consumo_teorico, consumo_real, codigo_almoxarifado, codigo_conta_contabil
+                      FROM tavro_pcp.item_tabela_pcp_insumo WHERE id_tabela_pcp = 100 AND origem = 'A' ORDER BY 1$$,
+                  $$VALUES (5001::numeric, 'E'::varchar, 10.00000::numeric, 3.00000::numeric, 3.00000::numeric, 12::numeric, 3102::numeric),
+                           (5104, 'I', 0.10000, 0.03000, 0.03000, 12, 3102)$$,
+                  'planned from the quantity to produce, actual from the boxes made (cancelled entry left out)');
+SELECT is((SELECT count(*) FROM tavro_pcp.item_tabela_pcp_insumo WHERE id_tabela_pcp = 100 AND origem = 'M'), 1::bigint,
+          'the hand-made input is kept');
+UPDATE tavro_pcp.item_tabela_pcp_insumo SET codigo_almoxarifado = 11 WHERE id_tabela_pcp = 100 AND codigo_material = 5104 AND origem = 'A';
+SELECT pkg_tabela_pcp.calc_ficha_tecnica_consumido(100);
+SELECT results_eq($$SELECT count(*), min(codigo_almoxarifado) FROM tavro_pcp.item_tabela_pcp_insumo
+                     WHERE id_tabela_pcp = 100 AND codigo_material = 5104$$,
+                  $$VALUES (1::bigint, 11::numeric)$$, 'recalculating updates in place and keeps the chosen warehouse');
+UPDATE tavro_pcp.item_tabela_pcp_insumo SET codigo_almoxarifado = 12 WHERE id_tabela_pcp = 100 AND codigo_material = 5104;
+SELECT throws_like('SELECT pkg_tabela_pcp.calc_ficha_tecnica_consum_parc(100, 0, 777)', '%não pertence%',
+                   'a partial recalculation needs a closing record of the order');
+
+-- Closing
+INSERT INTO tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, origem, situacao, data_programacao, prioridade)
+VALUES (101, 1, 4, 'E', 'A', current_date + 1, 2);
+SELECT throws_like('SELECT pkg_tabela_pcp.fechar_ordem_producao(101, 0)', '%ainda não foi encerrada%', 'an order not ended cannot be closed');
+
+SELECT is(pkg_tabela_pcp.fechar_ordem_producao(100, 0), 1, 'closing reports one input without stock');
+SELECT results_eq('SELECT codigo_material, qtde, qtde_estoque, codigo_almoxarifado FROM tavro_pcp.temp_item_consumo_sem_estoque',
+                  $$VALUES (5104::numeric, 0.03000::numeric, 0.02::numeric, 12::numeric)$$,
+                  'the nitrite short of stock is listed with what was needed and what there is');
+SELECT results_eq($$SELECT data_fechamento IS NOT NULL, usuario_fechamento = current_user FROM tavro_pcp.tabela_pcp WHERE id_tabela_pcp = 100$$,
+                  $$VALUES (true, true)$$, 'the order is closed by the session user');
+SELECT is(tavro_mat.saldo_estoque(5001, 12), 997::numeric, 'the consumption is posted to the stock ledger');
+SELECT throws_like('SELECT pkg_tabela_pcp.fechar_ordem_producao(100, 0)', '%já está fechada%', 'an order is closed once');
+SELECT throws_like('SELECT pkg_tabela_pcp.calc_ficha_tecnica_consumido(100)', '%fechada%', 'a closed order''s inputs are frozen');
+
+-- Reopening
+SELECT lives_ok('SELECT pkg_tabela_pcp.reabrir_ordem_producao(100, 0)', 'a closed order reopens');
+SELECT results_eq($$SELECT data_fechamento, usuario_fechamento FROM tavro_pcp.tabela_pcp WHERE id_tabela_pcp = 100$$,
+                  $$VALUES (NULL::timestamp(0), NULL::text)$$, 'reopening clears the closing');
+SELECT is(tavro_mat.saldo_estoque(5001, 12), 1000::numeric, 'and takes back the stock postings');
+SELECT throws_like('SELECT pkg_tabela_pcp.reabrir_ordem_producao(100, 0)', '%não está fechada%', 'an open order cannot be reopened');
+SELECT pkg_tabela_pcp.fechar_ordem_producao(100, 0);
+INSERT INTO tavro_cst.industrial VALUES (1, current_date - 1, current_date, 'custos');
+SELECT throws_like('SELECT pkg_tabela_pcp.reabrir_ordem_producao(100, 0)', '%custo industrial%', 'a closed cost day keeps the order closed');
+DELETE FROM tavro_cst.industrial;
+SELECT pkg_tabela_pcp.reabrir_ordem_producao(100, 0);
+
+-- Consumption that cannot be accounted stops the close and is recorded
+UPDATE tavro_pcp.item_tabela_pcp_insumo SET codigo_conta_contabil = 3100 WHERE id_tabela_pcp = 100 AND codigo_material = 5104;
+SELECT throws_like('SELECT pkg_tabela_pcp.fechar_ordem_producao(100, 0)', 'CTB_ONLINE%', 'an account that is not of the last level stops the close');
+SELECT pkg_tavro.set_empresa(1);
+SELECT pkg_inconsistencia_contabil.grava_inconsistencia();
+SELECT is((SELECT count(*) FROM tavro_fis.inconsistencia_contabilizacao WHERE id_tabela_pcp = 100 AND codigo_material = 5104), 1::bigint,
+          'the inconsistency is recorded for the error dialog');
+
+-- Copy: single source, a repeated product is not copied; batch from clause list 11
+INSERT INTO tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, sequencial_produto, quantidade_produzir, tipo_unidade_medida)
+VALUES (1010, 101, 1, 21, 5, 'U'), (1011, 101, 1, 21, 6, 'U'), (1012, 101, 1, 22, 7, 'U');
+SELECT is(pkg_tabela_pcp.copiar_ordem_producao(100, current_date + 5, NULL, current_date + 5, 5, NULL, 0, 40), 1, 'one order is copied');
+SELECT results_eq($$SELECT t.id_linha_producao, t.quantidade, t.situacao, t.liberado, t.data_fechamento IS NULL, t.data_encerramento IS NULL,
+                           i.sequencial_produto, i.situacao, i.quantidade_produzida
+                      FROM tavro_pcp.tabela_pcp t JOIN tavro_pcp.item_tabela_pcp i ON i.id_tabela_pcp = t.id_tabela_pcp
+                     WHERE t.id_tabela_pcp = currval('tavro_pcp.sq_tabela_pcp')$$,
+                  $$VALUES (5::numeric, 40::numeric, 'A'::varchar, 0::numeric, true, true, 21::numeric, 'A'::varchar, NULL::numeric)$$,
+                  'the copy is a new open order on the chosen line with the source''s items');
+INSERT INTO tavro.clausula_in (chave, numero) VALUES (11, 100), (11, 101);
+SELECT is(pkg_tabela_pcp.copiar_ordem_producao(0, NULL, NULL, current_date + 6, 4, NULL, 0, 0), 2, 'batch copy takes the orders of clause list 11');
+SELECT results_eq($$SELECT i.sequencial_produto FROM tavro_pcp.item_tabela_pcp i
+                     WHERE i.id_tabela_pcp = currval('tavro_pcp.sq_tabela_pcp') ORDER BY 1$$,
+                  ARRAY[22]::numeric[], 'a product repeated in the source is left out of the copy');
+
+-- Raw material from the sheet, refused while the order runs on the floor
+SELECT is(pkg_tabela_pcp.calc_ficha_tecnica_mat_prima(101), 1, 'one raw-material line is generated');
+SELECT is((SELECT quantidade FROM tavro_pcp.ordem_producao WHERE id_tabela_pcp = 101), 55.000::numeric,
+          '5 kg of pork for each of the 11 boxes of the product that has a sheet');
+SELECT pkg_historico_horas_tabela_pcp.ativa_desativa(101, NULL, 'E');
+SELECT throws_like('SELECT pkg_tabela_pcp.calc_ficha_tecnica_mat_prima(101)', 'Operação não Permitida!%', 'a running order keeps its raw material');
+
+-- Make-to-order item; a finished customer order stays finished
+INSERT INTO tavro_fin.cliente VALUES (1, 'Cliente', NULL);
+INSERT INTO tavro_ven.pedido (sequencial_pedido, codigo_cliente, codigo_empresa, situacao_producao) VALUES (1, 1, 1, 'PL'), (2, 1, 1, 'FI');
+INSERT INTO tavro_ven.item_pedido VALUES (1, 1, 22, 30, 'U', 1, NULL), (2, 2, 22, 12, 'U', 1, NULL);
+SELECT pkg_tabela_pcp.gera_item_encomenda(101, '1');
+SELECT pkg_tabela_pcp.gera_item_encomenda(101, '2');
+SELECT results_eq($$SELECT p.sequencial_pedido, p.situacao_producao, i.quantidade_produzir, i.tipo_unidade_medida
+                      FROM tavro_ven.pedido p JOIN tavro_pcp.item_tabela_pcp i ON i.sequencial_pedido = p.sequencial_pedido
+                     WHERE i.id_tabela_pcp = 101 ORDER BY 1$$,
+                  $$VALUES (1::numeric, 'PR'::varchar, 30::numeric, 'U'::varchar), (2, 'FI', 12, 'U')$$,
+                  'the customer-order items join the order and only the waiting order goes into production');
+SELECT throws_like('SELECT pkg_tabela_pcp.gera_item_encomenda(101, ''1'')', '%já está programado%', 'a customer-order item is scheduled once');
+
+SELECT * FROM finish();
+ROLLBACK;
