@@ -1,0 +1,844 @@
+#include "platform/db/DataSet.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/UpdateSql.h"
+
+#include <QLocale>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
+
+namespace db {
+
+namespace {
+
+ErrorReporter &reporter() {
+    static ErrorReporter r;
+    return r;
+}
+
+ParamType typeOf(const QSqlField &f) {
+    switch (f.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ParamType::Float;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        return ParamType::Integer;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+        return ParamType::Date;
+    case QMetaType::QByteArray:
+        return ParamType::Blob;
+    default:
+        return ParamType::Text;
+    }
+}
+
+bool isNumber(const QVariant &v) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QDateTime coerceDate(const QVariant &v) {
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        QDateTime dt = QDateTime::fromString(s, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(s, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+        return dt;
+    }
+    return v.toDateTime();
+}
+
+bool isBlank(const QVariant &v) {
+    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+} // namespace
+
+void setErrorReporter(ErrorReporter r) {
+    reporter() = std::move(r);
+}
+
+void reportError(std::exception_ptr e) {
+    if (reporter()) {
+        reporter()(e);
+        return;
+    }
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception &x) {
+        qWarning("%s", x.what());
+    } catch (...) {
+        qWarning("unknown failure");
+    }
+}
+
+bool runReporting(const std::function<void()> &body) {
+    try {
+        body();
+        return true;
+    } catch (...) {
+        reportError(std::current_exception());
+        return false;
+    }
+}
+
+bool sameValue(const QVariant &a, const QVariant &b) {
+    const bool na = isBlank(a), nb = isBlank(b);
+    if (na || nb)
+        return na && nb;
+    if (isNumber(a) && isNumber(b))
+        return a.toDouble() == b.toDouble();
+    if (a.typeId() == b.typeId())
+        return a == b;
+    return a.toString() == b.toString();
+}
+
+QString dataSetStateName(DataSetState s) {
+    switch (s) {
+    case DataSetState::Inactive:
+        return QStringLiteral("Inactive");
+    case DataSetState::Browse:
+        return QStringLiteral("Browse");
+    case DataSetState::Edit:
+        return QStringLiteral("Edit");
+    case DataSetState::Insert:
+        return QStringLiteral("Insert");
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Field::Field(DataSet *owner, int index, QString name, ParamType type)
+    : m_owner(owner), m_index(index), m_name(std::move(name)), m_type(type) {}
+
+QVariant Field::value() const {
+    const DataSet &d = *m_owner;
+    if (d.editing())
+        return d.m_buffer[m_index];
+    if (d.m_current < 0)
+        return {};
+    return d.m_rows[size_t(d.m_current)].values[m_index];
+}
+
+QVariant Field::oldValue() const {
+    const DataSet &d = *m_owner;
+    if (d.m_current < 0 || d.m_state == DataSetState::Insert)
+        return {};
+    return d.oldValueOf(d.m_rows[size_t(d.m_current)], m_index);
+}
+
+bool Field::modified() const {
+    const DataSet &d = *m_owner;
+    if (d.editing())
+        return d.m_bufferLarge.testBit(m_index);
+    if (d.m_current < 0)
+        return false;
+    const auto &r = d.m_rows[size_t(d.m_current)];
+    return r.largeModified.size() > m_index && r.largeModified.testBit(m_index);
+}
+
+QVariant Field::coerce(const QVariant &v) const {
+    if (v.isNull())
+        return {};
+    switch (m_type) {
+    case ParamType::Float: {
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty())
+                return {};
+            bool ok = false;
+            double d = s.toDouble(&ok);
+            if (!ok)
+                d = QLocale().toDouble(s, &ok);
+            if (!ok)
+                throw DbError(QStringLiteral("'%1' não é um valor numérico válido.").arg(s));
+            return d;
+        }
+        return v.toDouble();
+    }
+    case ParamType::Integer: {
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty())
+                return {};
+            bool ok = false;
+            const qint64 i = s.toLongLong(&ok);
+            if (!ok)
+                throw DbError(QStringLiteral("'%1' não é um valor inteiro válido.").arg(s));
+            return i;
+        }
+        if (v.typeId() == QMetaType::Double)
+            return qint64(std::llround(v.toDouble()));
+        return v.toLongLong();
+    }
+    case ParamType::Date: {
+        if (v.typeId() == QMetaType::QDate)
+            return QDateTime(v.toDate(), QTime(0, 0));
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty())
+                return {};
+            QDateTime dt = QDateTime::fromString(s, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            if (!dt.isValid())
+                dt = QDateTime(QDate::fromString(s, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+            if (!dt.isValid())
+                throw DbError(QStringLiteral("'%1' não é uma data válida.").arg(s));
+            return dt;
+        }
+        return v.toDateTime();
+    }
+    case ParamType::Text:
+        return v.toString();
+    case ParamType::Blob:
+        return v.toByteArray();
+    case ParamType::Unknown:
+        break;
+    }
+    return v;
+}
+
+void Field::setValue(const QVariant &v) {
+    DataSet &d = *m_owner;
+    d.requireActive();
+    if (!d.editing())
+        throw DbError(QStringLiteral("Dataset not in edit or insert mode"));
+    if (readOnly)
+        throw DbError(QStringLiteral("Field '%1' cannot be modified").arg(m_name));
+    const QVariant c = coerce(v);
+    const bool changed = !(c.isNull() && d.m_buffer[m_index].isNull()) && !(c == d.m_buffer[m_index]);
+    d.m_buffer[m_index] = c;
+    if (isLarge())
+        d.m_bufferLarge.setBit(m_index);
+    if (!changed)
+        return;
+    if (d.OnFieldChange)
+        d.OnFieldChange(*this);
+    if (!d.controlsDisabled()) {
+        Q_EMIT d.fieldChanged(m_index);
+        Q_EMIT d.rowChanged(d.m_current);
+    }
+}
+
+bool Field::isNull() const {
+    return isBlank(value());
+}
+QString Field::asString() const {
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
+                                        : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        return QString::number(d, 'g', 15);
+    }
+    return v.toString();
+}
+double Field::asFloat() const {
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        return ok ? d : 0.0;
+    }
+    return v.toDouble();
+}
+qint64 Field::asInteger() const {
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::Double)
+        return qint64(std::llround(v.toDouble()));
+    if (v.typeId() == QMetaType::QString)
+        return qint64(std::llround(v.toString().trimmed().toDouble()));
+    return v.toLongLong();
+}
+QDateTime Field::asDateTime() const {
+    return coerceDate(value());
+}
+
+QString Field::displayText() const {
+    return format(value());
+}
+
+QString Field::format(const QVariant &v) const {
+    if (v.isNull())
+        return {};
+    if (!m_displayFormat.isEmpty() &&
+        (isNumber(v) || m_type == ParamType::Float || m_type == ParamType::Integer)) {
+        const int dot = int(m_displayFormat.indexOf(u'.'));
+        const int decimals = dot < 0 ? 0 : int(m_displayFormat.size()) - dot - 1;
+        QLocale loc;
+        if (!m_displayFormat.contains(u','))
+            loc.setNumberOptions(QLocale::OmitGroupSeparator);
+        return loc.toString(v.toDouble(), 'f', decimals);
+    }
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
+                                        : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DataSet::DataSet(Database &db, QObject *parent) : QObject(parent), m_db(db), m_query(db) {
+    db.registerDataSet(this, [this] { close(); });
+}
+
+DataSet::~DataSet() = default;
+
+void DataSet::requireActive() const {
+    if (m_state == DataSetState::Inactive)
+        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void DataSet::setState(DataSetState s) {
+    if (s == m_state)
+        return;
+    m_state = s;
+    fire(OnStateChange);
+    Q_EMIT stateChanged();
+}
+
+Field &DataSet::addField(const QString &name, ParamType type) {
+    if (active())
+        throw DbError(QStringLiteral("Cannot add fields to an open dataset"));
+    const int i = int(m_fields.size());
+    m_fields.push_back(std::make_unique<Field>(this, i, name, type));
+    m_fieldIndex.insert(name.toUpper(), i);
+    return *m_fields.back();
+}
+
+Field *DataSet::findField(const QString &name) const {
+    const auto it = m_fieldIndex.constFind(name.toUpper());
+    return it == m_fieldIndex.constEnd() ? nullptr : m_fields[size_t(*it)].get();
+}
+
+Field &DataSet::fieldByName(const QString &name) const {
+    if (Field *f = findField(name))
+        return *f;
+    throw DbError(QStringLiteral("Campo \"%1\" não encontrado.").arg(name));
+}
+
+QStringList DataSet::fieldNames() const {
+    QStringList names;
+    for (const auto &f : m_fields)
+        names << f->name();
+    return names;
+}
+
+void DataSet::open() {
+    if (active())
+        return;
+    fire(BeforeOpen);
+    m_rows.clear();
+    m_deleted.clear();
+    const bool inMemory = m_query.text().trimmed().isEmpty();
+    if (!inMemory) {
+        for (const auto &f : m_fields)
+            if (!f->displayFormat().isEmpty())
+                m_formats.insert(f->name().toUpper(), f->displayFormat());
+        m_query.open(); // a failure leaves the dataset closed
+        const QSqlRecord rec = m_query.record();
+        m_fields.clear();
+        m_fieldIndex.clear();
+        const int n = rec.count();
+        for (int i = 0; i < n; ++i) {
+            const QSqlField sf = rec.field(i);
+            m_fields.push_back(std::make_unique<Field>(this, i, sf.name(), typeOf(sf)));
+            m_fieldIndex.insert(sf.name().toUpper(), i);
+            const auto fmt = m_formats.constFind(sf.name().toUpper());
+            if (fmt != m_formats.constEnd())
+                m_fields.back()->setDisplayFormat(*fmt);
+        }
+        while (!m_query.eof()) {
+            Row r;
+            r.id = m_nextId++;
+            r.values.resize(n);
+            for (int i = 0; i < n; ++i)
+                r.values[i] = m_query.value(i);
+            m_rows.push_back(std::move(r));
+            m_query.next();
+        }
+        m_query.close();
+    }
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    setState(DataSetState::Browse);
+    emitReset();
+    fire(AfterOpen);
+    fire(AfterScroll);
+}
+
+void DataSet::close() {
+    if (!active())
+        return;
+    fire(BeforeClose);
+    m_rows.clear();
+    m_deleted.clear();
+    m_buffer.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+    setState(DataSetState::Inactive);
+    emitReset();
+    fire(AfterClose);
+}
+
+void DataSet::emitReset() {
+    if (controlsDisabled())
+        return;
+    Q_EMIT reset();
+    Q_EMIT currentChanged(m_current);
+}
+
+void DataSet::enableControls() {
+    if (m_disabled > 0 && --m_disabled == 0)
+        emitReset();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void DataSet::checkBrowseMode() {
+    requireActive();
+    if (editing())
+        post();
+}
+
+void DataSet::requireBrowse() {
+    requireActive();
+    checkBrowseMode();
+}
+
+void DataSet::moveTo(int row) {
+    if (row == m_current)
+        return;
+    fire(BeforeScroll);
+    m_current = row;
+    if (!controlsDisabled())
+        Q_EMIT currentChanged(m_current);
+    fire(AfterScroll);
+}
+
+void DataSet::setRecNo(int row) {
+    requireBrowse();
+    if (m_rows.empty())
+        return;
+    row = std::clamp(row, 0, recordCount() - 1);
+    m_eof = m_bof = false;
+    moveTo(row);
+}
+
+void DataSet::first() {
+    requireBrowse();
+    m_bof = true;
+    m_eof = m_rows.empty();
+    if (!m_rows.empty())
+        moveTo(0);
+}
+
+void DataSet::last() {
+    requireBrowse();
+    m_eof = true;
+    m_bof = m_rows.empty();
+    if (!m_rows.empty())
+        moveTo(recordCount() - 1);
+}
+
+void DataSet::next() {
+    requireBrowse();
+    m_bof = false;
+    if (m_current + 1 >= recordCount()) {
+        m_eof = true;
+        return;
+    }
+    moveTo(m_current + 1);
+}
+
+void DataSet::prior() {
+    requireBrowse();
+    m_eof = false;
+    if (m_current <= 0) {
+        m_bof = true;
+        return;
+    }
+    moveTo(m_current - 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void DataSet::beginInsert(int at) {
+    requireBrowse();
+    fire(BeforeInsert);
+    fire(BeforeScroll);
+    Row r;
+    r.id = m_nextId++;
+    r.values.resize(fieldCount());
+    m_rows.insert(m_rows.begin() + at, std::move(r));
+    m_current = at;
+    m_buffer = QVector<QVariant>(fieldCount());
+    m_bufferLarge = QBitArray(fieldCount());
+    m_eof = m_bof = false;
+    if (!controlsDisabled())
+        Q_EMIT rowInserted(at);
+    setState(DataSetState::Insert);
+    try {
+        fire(OnNewRecord);
+    } catch (...) {
+        cancel(); // no half-initialised row is left behind
+        throw;
+    }
+    if (!controlsDisabled())
+        Q_EMIT currentChanged(m_current);
+    fire(AfterInsert);
+    fire(AfterScroll);
+}
+
+void DataSet::insert() {
+    beginInsert(m_current < 0 ? 0 : m_current);
+}
+
+void DataSet::append() {
+    requireBrowse();
+    beginInsert(recordCount());
+}
+
+void DataSet::edit() {
+    requireActive();
+    if (editing())
+        return;
+    if (m_rows.empty()) {
+        insert();
+        return;
+    }
+    fire(BeforeEdit);
+    const Row &r = m_rows[size_t(m_current)];
+    m_buffer = r.values;
+    m_bufferLarge = QBitArray(fieldCount());
+    setState(DataSetState::Edit);
+    fire(AfterEdit);
+}
+
+bool DataSet::sameValues(const QVector<QVariant> &a, const QVector<QVariant> &b) const {
+    for (int i = 0; i < a.size(); ++i)
+        if (!sameValue(a[i], b[i]))
+            return false;
+    return true;
+}
+
+void DataSet::post() {
+    requireActive();
+    if (!editing())
+        return;
+    fire(BeforePost); // a refusal leaves the row in its editing state
+    Row &r = m_rows[size_t(m_current)];
+    if (m_state == DataSetState::Insert) {
+        r.values = m_buffer;
+        r.status = UpdateStatus::Inserted;
+        r.sequence = ++m_sequence;
+        r.largeModified = m_bufferLarge;
+    } else if (!sameValues(m_buffer, r.values) || m_bufferLarge.count(true) > 0) {
+        if (r.status == UpdateStatus::Unmodified) {
+            r.original = r.values;
+            r.status = UpdateStatus::Modified;
+            r.sequence = ++m_sequence;
+            r.largeModified = QBitArray(fieldCount());
+        }
+        r.values = m_buffer;
+        r.largeModified |= m_bufferLarge;
+        // Changed back to what is stored: nothing left to write.
+        if (r.status == UpdateStatus::Modified && r.largeModified.count(true) == 0 &&
+            sameValues(r.values, r.original)) {
+            r.original.clear();
+            r.status = UpdateStatus::Unmodified;
+        }
+    }
+    m_buffer.clear();
+    setState(DataSetState::Browse);
+    if (!controlsDisabled())
+        Q_EMIT rowChanged(m_current);
+    fire(AfterPost);
+}
+
+void DataSet::cancel() {
+    requireActive();
+    if (!editing())
+        return;
+    fire(BeforeCancel);
+    if (m_state == DataSetState::Insert) {
+        const int at = m_current;
+        m_rows.erase(m_rows.begin() + at);
+        if (m_current >= recordCount())
+            m_current = recordCount() - 1;
+        m_eof = m_rows.empty();
+        if (!controlsDisabled())
+            Q_EMIT rowRemoved(at);
+    }
+    m_buffer.clear();
+    setState(DataSetState::Browse);
+    if (!controlsDisabled()) {
+        if (m_current >= 0)
+            Q_EMIT rowChanged(m_current);
+        Q_EMIT currentChanged(m_current);
+    }
+    fire(AfterCancel);
+}
+
+void DataSet::remove() {
+    requireActive();
+    if (m_state == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == DataSetState::Edit)
+        cancel();
+    if (m_rows.empty())
+        throw DbError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    fire(BeforeDelete);
+    const int at = m_current;
+    Row r = std::move(m_rows[size_t(at)]);
+    m_rows.erase(m_rows.begin() + at);
+    if (r.status != UpdateStatus::Inserted) { // a row never written needs no delete
+        if (r.original.isEmpty())
+            r.original = r.values;
+        r.values = r.original; // the key of a delete is the stored row
+        r.status = UpdateStatus::Deleted;
+        r.sequence = ++m_sequence;
+        r.position = at;
+        m_deleted.push_back(std::move(r));
+    }
+    if (m_current >= recordCount())
+        m_current = recordCount() - 1;
+    m_eof = m_rows.empty();
+    if (!controlsDisabled()) {
+        Q_EMIT rowRemoved(at);
+        Q_EMIT currentChanged(m_current);
+    }
+    fire(AfterDelete);
+    fire(AfterScroll);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DataSet::Bookmark DataSet::bookmark() const {
+    return m_current < 0 ? 0 : m_rows[size_t(m_current)].id;
+}
+
+int DataSet::indexOfBookmark(Bookmark b) const {
+    if (b == 0)
+        return -1;
+    for (int i = 0; i < recordCount(); ++i)
+        if (m_rows[size_t(i)].id == b)
+            return i;
+    return -1;
+}
+
+bool DataSet::bookmarkValid(Bookmark b) const {
+    return active() && indexOfBookmark(b) >= 0;
+}
+
+void DataSet::gotoBookmark(Bookmark b) {
+    requireBrowse();
+    const int i = indexOfBookmark(b);
+    if (i < 0)
+        throw DbError(QStringLiteral("Record not found"));
+    m_eof = m_bof = false;
+    moveTo(i);
+}
+
+bool DataSet::locate(const QString &fields, const QVariantList &values, int options) {
+    requireBrowse();
+    QList<int> idx;
+    for (const QString &name : fields.split(u';', Qt::SkipEmptyParts))
+        idx << fieldByName(name.trimmed()).index();
+    if (idx.size() != values.size())
+        throw DbError(QStringLiteral("Locate: %1 fields and %2 values").arg(idx.size()).arg(values.size()));
+    const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    auto matches = [&](const Row &r) {
+        for (int k = 0; k < idx.size(); ++k) {
+            const QVariant &have = r.values[idx[k]];
+            const QVariant &want = values[k];
+            if (isBlank(want) || isBlank(have)) {
+                if (isBlank(want) != isBlank(have))
+                    return false;
+                continue;
+            }
+            if (isNumber(have) && (isNumber(want) || want.typeId() == QMetaType::QString)) {
+                bool ok = false;
+                const double w = want.toDouble(&ok);
+                if (ok) {
+                    if (have.toDouble() != w)
+                        return false;
+                    continue;
+                }
+            }
+            if (want.typeId() == QMetaType::QDate || want.typeId() == QMetaType::QDateTime) {
+                if (have.toDateTime() != coerceDate(want))
+                    return false;
+                continue;
+            }
+            const QString h = have.toString();
+            const QString w = want.toString();
+            if ((options & PartialKey) ? !h.startsWith(w, cs) : h.compare(w, cs) != 0)
+                return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < recordCount(); ++i) {
+        if (matches(m_rows[size_t(i)])) {
+            m_eof = m_bof = false;
+            moveTo(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+const QVector<QVariant> &DataSet::rowValues(int row) const {
+    if (row == m_current && editing())
+        return m_buffer;
+    return m_rows[size_t(row)].values;
+}
+
+QVariant DataSet::value(int row, int field) const {
+    if (row < 0 || row >= recordCount() || field < 0 || field >= fieldCount())
+        return {};
+    return rowValues(row)[field];
+}
+
+QString DataSet::displayText(int row, int field) const {
+    if (row < 0 || row >= recordCount() || field < 0 || field >= fieldCount())
+        return {};
+    return m_fields[size_t(field)]->format(rowValues(row)[field]);
+}
+
+bool DataSet::updatesPending() const {
+    if (!m_deleted.empty())
+        return true;
+    return std::any_of(m_rows.begin(), m_rows.end(),
+                       [](const Row &r) { return r.status != UpdateStatus::Unmodified; });
+}
+
+UpdateStatus DataSet::updateStatus() const {
+    return m_current < 0 ? UpdateStatus::Unmodified : m_rows[size_t(m_current)].status;
+}
+
+void DataSet::applyUpdates() {
+    requireActive();
+    checkBrowseMode();
+    struct Pending {
+        const Row *row;
+        UpdateKind kind;
+    };
+    std::vector<Pending> pending;
+    for (const Row &r : m_rows) {
+        if (r.status == UpdateStatus::Inserted)
+            pending.push_back({&r, UpdateKind::Insert});
+        else if (r.status == UpdateStatus::Modified)
+            pending.push_back({&r, UpdateKind::Modify});
+    }
+    for (const Row &r : m_deleted)
+        pending.push_back({&r, UpdateKind::Delete});
+    if (pending.empty())
+        return;
+    if (!updateObject)
+        throw DbError(QStringLiteral("Dataset has no update object"));
+    std::sort(pending.begin(), pending.end(),
+              [](const Pending &a, const Pending &b) { return a.row->sequence < b.row->sequence; });
+    // The cache is only read here: a failure leaves every row and its status as it was.
+    const bool own = !m_db.inTransaction();
+    if (own)
+        m_db.startTransaction();
+    try {
+        for (const Pending &p : pending) {
+            const Row &r = *p.row;
+            updateObject->apply(
+                *this, [this, &r](int f, bool old) { return old ? oldValueOf(r, f) : r.values[f]; }, p.kind);
+        }
+        if (own)
+            m_db.commit();
+    } catch (...) {
+        if (own) {
+            try {
+                m_db.rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+void DataSet::commitUpdates() {
+    for (Row &r : m_rows) {
+        r.status = UpdateStatus::Unmodified;
+        r.original.clear();
+        r.largeModified.clear();
+    }
+    m_deleted.clear();
+}
+
+void DataSet::cancelUpdates() {
+    requireActive();
+    if (editing())
+        cancel();
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (it->status == UpdateStatus::Inserted) {
+            it = m_rows.erase(it);
+            continue;
+        }
+        if (it->status == UpdateStatus::Modified) {
+            it->values = it->original;
+            it->original.clear();
+            it->status = UpdateStatus::Unmodified;
+            it->largeModified.clear();
+        }
+        ++it;
+    }
+    // Deleted rows go back where they stood, the latest deletion last restored first.
+    std::sort(m_deleted.begin(), m_deleted.end(),
+              [](const Row &a, const Row &b) { return a.sequence > b.sequence; });
+    for (Row &r : m_deleted) {
+        r.status = UpdateStatus::Unmodified;
+        r.original.clear();
+        const int at = std::clamp(r.position, 0, recordCount());
+        m_rows.insert(m_rows.begin() + at, std::move(r));
+    }
+    m_deleted.clear();
+    if (m_current >= recordCount())
+        m_current = recordCount() - 1;
+    if (m_current < 0 && !m_rows.empty())
+        m_current = 0;
+    m_eof = m_rows.empty();
+    emitReset();
+}
+
+} // namespace db

@@ -1,0 +1,239 @@
+#pragma once
+
+#include "platform/db/Params.h"
+#include "platform/db/Query.h"
+
+#include <QBitArray>
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class Database;
+class DataSet;
+class UpdateSql;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+enum class UpdateKind { Modify, Insert, Delete };
+
+// Where failures raised inside view callbacks (models, bound edits) go; they must never
+// cross the event loop. The module installs its failure guard here.
+using ErrorReporter = std::function<void(std::exception_ptr)>;
+void setErrorReporter(ErrorReporter reporter);
+void reportError(std::exception_ptr e);
+// Runs `body`, handing any failure to the reporter; false when it failed.
+bool runReporting(const std::function<void()> &body);
+
+// One column of a dataset. Reads and writes go to the current row (the edit buffer while
+// the dataset is editing or inserting).
+class Field {
+public:
+    Field(DataSet *owner, int index, QString name, ParamType type);
+
+    const QString &name() const { return m_name; }
+    int index() const { return m_index; }
+    ParamType type() const { return m_type; }
+    DataSet &dataSet() const { return *m_owner; }
+
+    QVariant value() const;
+    // The value as loaded or last committed, before the pending change of the current row.
+    QVariant oldValue() const;
+    void setValue(const QVariant &v);
+    void clear() { setValue(QVariant()); }
+
+    bool isNull() const;
+    QString asString() const;
+    double asFloat() const;
+    qint64 asInteger() const;
+    QDateTime asDateTime() const;
+
+    // ",0" groups thousands without decimals; ",0.000" with three decimals; empty: plain text.
+    QString displayFormat() const { return m_displayFormat; }
+    void setDisplayFormat(const QString &format) { m_displayFormat = format; }
+    QString displayText() const;
+    QString format(const QVariant &v) const;
+
+    // Binary or memo columns: changes are tracked by a flag rather than by comparing text.
+    bool isLarge() const { return m_type == ParamType::Blob; }
+    // The large field was written since the row entered editing.
+    bool modified() const;
+
+    bool readOnly = false;
+
+    // The value converted to this field's type; empty text stays empty (bound as NULL).
+    QVariant coerce(const QVariant &v) const;
+
+private:
+    DataSet *m_owner;
+    int m_index;
+    QString m_name;
+    ParamType m_type;
+    QString m_displayFormat;
+};
+
+// Rows of one statement kept in memory, with browse/edit/insert states, events, bookmarks
+// and cached updates written through an update object.
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    using Bookmark = qint64;
+    using Event = std::function<void(DataSet &)>;
+
+    explicit DataSet(Database &db, QObject *parent = nullptr);
+    ~DataSet() override;
+
+    Database &database() const { return m_db; }
+    QStringList &sql() { return m_query.sql(); }
+    const QStringList &sql() const { return m_query.sql(); }
+    void setSql(const QString &text) { m_query.setSql(text); }
+    Params &params() { return m_query.params(); }
+
+    // Cached updates are on by default: changes wait for ApplyUpdates.
+    bool cachedUpdates = true;
+    UpdateSql *updateObject = nullptr;
+
+    // In-memory datasets: define fields, then open with no statement.
+    Field &addField(const QString &name, ParamType type);
+
+    void open();
+    void close();
+    bool active() const { return m_state != DataSetState::Inactive; }
+    void setActive(bool on) { on ? open() : close(); }
+    DataSetState state() const { return m_state; }
+    bool editing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
+
+    int fieldCount() const { return int(m_fields.size()); }
+    Field &field(int index) const { return *m_fields.at(size_t(index)); }
+    Field *findField(const QString &name) const;
+    // Throws when absent. Look-up ignores case.
+    Field &fieldByName(const QString &name) const;
+    QStringList fieldNames() const;
+
+    // Navigation. Moving away from an edited row posts it first.
+    int recordCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    int recNo() const { return m_current; } // 0-based; -1 when empty
+    void setRecNo(int row);
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+
+    void insert();
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void remove(); // Delete
+    // Posts an edited row; a row in browse state is left alone.
+    void checkBrowseMode();
+
+    Bookmark bookmark() const;
+    bool bookmarkValid(Bookmark b) const;
+    void gotoBookmark(Bookmark b);
+
+    enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+    // Fields separated by ';', one value per field. Moves to the first match.
+    bool locate(const QString &fields, const QVariantList &values, int options = 0);
+    bool locate(const QString &field, const QVariant &value, int options = 0) {
+        return locate(field, QVariantList{value}, options);
+    }
+
+    // Views stop following the dataset until every disable is matched by an enable.
+    void disableControls() { ++m_disabled; }
+    void enableControls();
+    bool controlsDisabled() const { return m_disabled > 0; }
+
+    // Cached updates.
+    bool updatesPending() const;
+    void applyUpdates();
+    void commitUpdates();
+    void cancelUpdates();
+    UpdateStatus updateStatus() const;
+
+    // Values of any row without moving to it (the edit buffer for the current row).
+    QVariant value(int row, int field) const;
+    QString displayText(int row, int field) const;
+
+    // Events, named as the windows hang on them.
+    Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    Event BeforeInsert, AfterInsert, OnNewRecord, BeforeEdit, AfterEdit;
+    Event BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
+    Event BeforeScroll, AfterScroll, OnStateChange;
+    std::function<void(Field &)> OnFieldChange;
+
+Q_SIGNALS:
+    // For views; not emitted while controls are disabled (reset follows the enable).
+    void reset();
+    void rowChanged(int row);
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void currentChanged(int row);
+    void stateChanged();
+    void fieldChanged(int field);
+
+private:
+    friend class Field;
+    friend class UpdateSql;
+
+    struct Row {
+        Bookmark id = 0;
+        QVector<QVariant> values;
+        QVector<QVariant> original; // empty while unmodified
+        UpdateStatus status = UpdateStatus::Unmodified;
+        qint64 sequence = 0; // order in which the row entered the cache
+        int position = 0;    // where a deleted row stood
+        QBitArray largeModified;
+    };
+
+    void requireActive() const;
+    void requireBrowse();
+    void setState(DataSetState s);
+    void fire(const Event &e) {
+        if (e)
+            e(*this);
+    }
+    void moveTo(int row);
+    void beginInsert(int at);
+    const QVector<QVariant> &rowValues(int row) const;
+    QVariant oldValueOf(const Row &r, int field) const {
+        return r.original.isEmpty() ? r.values[field] : r.original[field];
+    }
+    bool sameValues(const QVector<QVariant> &a, const QVector<QVariant> &b) const;
+    void emitReset();
+    int indexOfBookmark(Bookmark b) const;
+
+    Database &m_db;
+    Query m_query;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    QHash<QString, int> m_fieldIndex; // upper-case name
+    std::vector<Row> m_rows;
+    std::vector<Row> m_deleted;
+    QVector<QVariant> m_buffer;
+    QBitArray m_bufferLarge;
+    DataSetState m_state = DataSetState::Inactive;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    int m_disabled = 0;
+    Bookmark m_nextId = 1;
+    qint64 m_sequence = 0;
+    QHash<QString, QString> m_formats; // kept over reopen, as persistent fields keep them
+};
+
+// True when two values are the same for writing purposes (NULL and empty text are one).
+bool sameValue(const QVariant &a, const QVariant &b);
+
+QString dataSetStateName(DataSetState s);
+
+} // namespace db

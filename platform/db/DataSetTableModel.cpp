@@ -1,0 +1,175 @@
+#include "platform/db/DataSetTableModel.h"
+
+namespace db {
+
+DataSetTableModel::DataSetTableModel(DataSet *ds, QObject *parent) : QAbstractTableModel(parent), m_ds(ds) {
+    connect(ds, &DataSet::reset, this, [this] {
+        beginResetModel();
+        rebuild();
+        endResetModel();
+    });
+    connect(ds, &DataSet::rowChanged, this, [this](int row) {
+        if (row >= 0 && row < m_rows)
+            Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+    connect(ds, &DataSet::rowInserted, this, [this](int row) {
+        beginInsertRows({}, row, row);
+        m_rows = m_ds->recordCount();
+        endInsertRows();
+    });
+    connect(ds, &DataSet::rowRemoved, this, [this](int row) {
+        beginRemoveRows({}, row, row);
+        m_rows = m_ds->recordCount();
+        endRemoveRows();
+    });
+    rebuild();
+}
+
+void DataSetTableModel::rebuild() {
+    m_rows = m_ds && m_ds->active() ? m_ds->recordCount() : 0;
+    m_fieldOfColumn.clear();
+    if (!m_ds || !m_ds->active())
+        return;
+    if (m_columns.isEmpty()) {
+        for (int i = 0; i < m_ds->fieldCount(); ++i)
+            m_fieldOfColumn << i;
+    } else {
+        for (const QString &c : m_columns) {
+            const Field *f = m_ds->findField(c);
+            m_fieldOfColumn << (f ? f->index() : -1);
+        }
+    }
+}
+
+void DataSetTableModel::setColumns(const QStringList &fields) {
+    beginResetModel();
+    m_columns = fields;
+    rebuild();
+    endResetModel();
+}
+
+void DataSetTableModel::setCaption(const QString &field, const QString &caption) {
+    m_captions.insert(field.toUpper(), caption);
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, qMax(0, columnCount() - 1));
+}
+
+void DataSetTableModel::setCheckColumn(const QString &field, bool postAtOnce, const QVariant &checked,
+                                       const QVariant &unchecked) {
+    m_checks.insert(field.toUpper(), Check{postAtOnce, checked, unchecked});
+    m_editable.insert(field.toUpper(), true);
+}
+
+void DataSetTableModel::setEditable(const QString &field, bool editable) {
+    m_editable.insert(field.toUpper(), editable);
+}
+
+bool DataSetTableModel::isEditable(const QString &field) const {
+    return m_editable.value(field.toUpper(), false);
+}
+
+int DataSetTableModel::fieldIndex(int column) const {
+    return column >= 0 && column < m_fieldOfColumn.size() ? m_fieldOfColumn[column] : -1;
+}
+
+QString DataSetTableModel::fieldName(int column) const {
+    if (!m_columns.isEmpty())
+        return column >= 0 && column < m_columns.size() ? m_columns[column] : QString();
+    const int f = fieldIndex(column);
+    return f < 0 ? QString() : m_ds->field(f).name();
+}
+
+int DataSetTableModel::columnOf(const QString &field) const {
+    for (int c = 0; c < columnCount(); ++c)
+        if (fieldName(c).compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+int DataSetTableModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int DataSetTableModel::columnCount(const QModelIndex &parent) const {
+    if (parent.isValid())
+        return 0;
+    return m_columns.isEmpty() ? int(m_fieldOfColumn.size()) : int(m_columns.size());
+}
+
+QVariant DataSetTableModel::data(const QModelIndex &index, int role) const {
+    if (!m_ds || !index.isValid())
+        return {};
+    const int f = fieldIndex(index.column());
+    if (f < 0)
+        return {};
+    const auto check = m_checks.constFind(fieldName(index.column()).toUpper());
+    if (check != m_checks.constEnd()) {
+        if (role == Qt::CheckStateRole)
+            return sameValue(m_ds->value(index.row(), f), check->checked) ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::DisplayRole)
+            return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_ds->displayText(index.row(), f);
+    case Qt::EditRole:
+        return m_ds->value(index.row(), f);
+    case Qt::TextAlignmentRole: {
+        const ParamType t = m_ds->field(f).type();
+        if (t == ParamType::Float || t == ParamType::Integer)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    const QString name = fieldName(section);
+    return m_captions.value(name.toUpper(), name);
+}
+
+Qt::ItemFlags DataSetTableModel::flags(const QModelIndex &index) const {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!index.isValid())
+        return f;
+    const QString name = fieldName(index.column()).toUpper();
+    if (!m_editable.value(name, false))
+        return f;
+    if (m_checks.contains(name))
+        return f | Qt::ItemIsUserCheckable;
+    return f | Qt::ItemIsEditable;
+}
+
+bool DataSetTableModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (!m_ds || !index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    const QString name = fieldName(index.column());
+    const auto check = m_checks.constFind(name.toUpper());
+    if (check != m_checks.constEnd() && role != Qt::CheckStateRole)
+        return false;
+    if (check == m_checks.constEnd() && role != Qt::EditRole)
+        return false;
+    // Views call this from their event handlers: a failure is reported, never thrown on.
+    return runReporting([&] {
+        DataSet &ds = *m_ds;
+        if (ds.recNo() != index.row())
+            ds.setRecNo(index.row());
+        ds.edit();
+        Field &field = ds.fieldByName(name);
+        if (check != m_checks.constEnd()) {
+            const bool on = value.toInt() == Qt::Checked;
+            field.setValue(on ? check->checked : check->unchecked);
+            if (check->postAtOnce)
+                ds.post();
+        } else {
+            field.setValue(value);
+        }
+    });
+}
+
+} // namespace db

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/db/DataSet.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+
+namespace db {
+
+// A dataset as a table for views: one row per record, one column per chosen field. Check-box
+// columns store 1/0 and, when told to, post the row at once (the dataset's after-post step then
+// writes it); other columns can be edited in place.
+class DataSetTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DataSetTableModel(DataSet *ds, QObject *parent = nullptr);
+
+    DataSet *dataSet() const { return m_ds; }
+    // Field names shown, in order; empty shows every field.
+    void setColumns(const QStringList &fields);
+    void setCaption(const QString &field, const QString &caption);
+    void setCheckColumn(const QString &field, bool postAtOnce = true, const QVariant &checked = 1,
+                        const QVariant &unchecked = 0);
+    void setEditable(const QString &field, bool editable);
+    bool isEditable(const QString &field) const;
+    QString fieldName(int column) const;
+    int columnOf(const QString &field) const;
+    // The record shown at a row (the row itself: the model never reorders).
+    int recordOf(int row) const { return row; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+private:
+    struct Check {
+        bool postAtOnce;
+        QVariant checked, unchecked;
+    };
+    int fieldIndex(int column) const;
+    void rebuild();
+
+    QPointer<DataSet> m_ds;
+    QStringList m_columns;
+    QVector<int> m_fieldOfColumn;
+    QHash<QString, QString> m_captions;
+    QHash<QString, Check> m_checks;
+    QHash<QString, bool> m_editable;
+    int m_rows = 0;
+};
+
+} // namespace db

@@ -1,0 +1,359 @@
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSetTableModel.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/UpdateSql.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace db;
+
+inline void PrintTo(const QString &s, std::ostream *os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+class DataSetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tdb = std::make_unique<TestDatabase>();
+        tdb->exec("create table pcp_t (id numeric primary key, nome text, qtd numeric, obs text, "
+                  "data timestamp(0))");
+        tdb->exec("insert into pcp_t values (1, 'Alcatra', 1234.5, 'a', '2026-03-01'), "
+                  "(2, 'Picanha', 10, 'b', null), (3, 'Fraldinha', 0, null, null)");
+        base = std::make_unique<Database>(QStringLiteral("Data_Base"));
+        base->attach(tdb->connectionName());
+        ds = std::make_unique<DataSet>(*base);
+        ds->setSql("select ID, NOME, QTD, OBS, DATA from pcp_t\n/* Clausula WHERE */\norder by id");
+        upd.insertSql = QStringList{"insert into pcp_t (id, nome, qtd, obs, data)",
+                                    "values (:ID, :NOME, :QTD, :OBS, :DATA)"};
+        upd.modifySql =
+            QStringList{"update pcp_t set id = :ID, nome = :NOME, qtd = :QTD, obs = :OBS, data = :DATA",
+                        "where id = :OLD_ID"};
+        upd.deleteSql = QStringList{"delete from pcp_t where id = :OLD_ID"};
+        ds->updateObject = &upd;
+    }
+    void TearDown() override {
+        ds.reset();
+        base.reset();
+        tdb.reset();
+    }
+    QString table() const {
+        return tdb
+            ->scalar("select string_agg(id || ':' || coalesce(nome, '<null>') || ':' || coalesce(qtd::text, "
+                     "'<null>') "
+                     "|| ':' || coalesce(obs, '<null>'), ' ' order by id) from pcp_t")
+            .toString();
+    }
+    // Statements the server ran against the table since the last call.
+    qint64 writes() const { return upd.statementsRun; }
+
+    std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<Database> base;
+    std::unique_ptr<DataSet> ds;
+    UpdateSql upd;
+};
+
+TEST_F(DataSetTest, OpensInMemoryWithCaseInsensitiveFieldsFormatsAndWalks) {
+    ds->open();
+    ASSERT_EQ(ds->recordCount(), 3);
+    EXPECT_EQ(ds->state(), DataSetState::Browse);
+    EXPECT_EQ(&ds->fieldByName("nome"), &ds->fieldByName("NoMe"));
+    EXPECT_THROW(ds->fieldByName("nope"), DbError);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    ds->fieldByName("qtd").setDisplayFormat(",0.000");
+    EXPECT_EQ(ds->fieldByName("QTD").displayText(), QStringLiteral("1.234,500"));
+    ds->fieldByName("qtd").setDisplayFormat(",0");
+    EXPECT_EQ(ds->fieldByName("QTD").displayText(), QStringLiteral("1.235"));
+    EXPECT_EQ(ds->fieldByName("data").asString(), QStringLiteral("01/03/2026"));
+    QStringList walked;
+    for (ds->first(); !ds->eof(); ds->next())
+        walked << ds->fieldByName("nome").asString();
+    EXPECT_EQ(walked, (QStringList{"Alcatra", "Picanha", "Fraldinha"}));
+    // A reopen keeps the display format, as persistent fields do, and typed parameters survive it.
+    ds->close();
+    ds->sql()[1] = QStringLiteral("where qtd >= :minimo");
+    ds->params().setFloat("minimo", 10);
+    ds->open();
+    EXPECT_EQ(ds->recordCount(), 2);
+    ds->close();
+    ds->open();
+    EXPECT_EQ(ds->recordCount(), 2);
+    EXPECT_EQ(ds->fieldByName("qtd").displayText(), QStringLiteral("1.235"));
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(DataSetTest, ApplyWritesEachCachedRowOnceAndCommitClearsTheCache) {
+    ds->open();
+    ds->locate("id", 2);
+    ds->edit();
+    ds->fieldByName("nome").setValue("Picanha Nobre");
+    ds->fieldByName("obs").setValue(""); // empty text is stored as NULL
+    ds->post();
+    ds->append();
+    ds->fieldByName("id").setValue(4);
+    ds->fieldByName("nome").setValue("Cupim");
+    ds->post();
+    ds->locate("id", 3);
+    ds->remove();
+    EXPECT_TRUE(ds->updatesPending());
+    EXPECT_EQ(table(), QStringLiteral("1:Alcatra:1234.5:a 2:Picanha:10:b 3:Fraldinha:0:<null>"));
+    ds->applyUpdates();
+    EXPECT_EQ(writes(), 3);
+    EXPECT_EQ(table(), QStringLiteral("1:Alcatra:1234.5:a 2:Picanha Nobre:10:<null> 4:Cupim:<null>:<null>"));
+    ds->commitUpdates();
+    EXPECT_FALSE(ds->updatesPending());
+    ds->applyUpdates(); // nothing left: no row is written twice
+    EXPECT_EQ(writes(), 3);
+    EXPECT_EQ(ds->recordCount(), 3);
+}
+
+TEST_F(DataSetTest, ModifyIsKeyedByTheOldValues) {
+    ds->open();
+    ds->edit();
+    ds->fieldByName("id").setValue(10);
+    EXPECT_EQ(ds->fieldByName("id").oldValue().toInt(), 1);
+    ds->post();
+    ds->applyUpdates();
+    ds->commitUpdates();
+    EXPECT_EQ(table(), QStringLiteral("2:Picanha:10:b 3:Fraldinha:0:<null> 10:Alcatra:1234.5:a"));
+    EXPECT_EQ(ds->fieldByName("id").oldValue().toInt(), 10);
+}
+
+TEST_F(DataSetTest, FailedApplyLeavesDatabaseCacheAndRowsAsTheyWere) {
+    ds->open();
+    ds->edit();
+    ds->fieldByName("nome").setValue("Alcatra Completa");
+    ds->post();
+    ds->append();
+    ds->fieldByName("id").setValue(2); // duplicate key
+    ds->fieldByName("nome").setValue("Duplicada");
+    ds->post();
+    const QString before = table();
+    EXPECT_THROW(ds->applyUpdates(), DbError);
+    EXPECT_FALSE(base->inTransaction());
+    EXPECT_EQ(table(), before); // the modify that ran first was rolled back with the failed insert
+    EXPECT_TRUE(ds->updatesPending());
+    EXPECT_EQ(ds->fieldByName("nome").asString(), QStringLiteral("Duplicada"));
+    // Corrected, the same cache applies once.
+    ds->edit();
+    ds->fieldByName("id").setValue(5);
+    ds->post();
+    ds->applyUpdates();
+    ds->commitUpdates();
+    EXPECT_EQ(
+        table(),
+        QStringLiteral(
+            "1:Alcatra Completa:1234.5:a 2:Picanha:10:b 3:Fraldinha:0:<null> 5:Duplicada:<null>:<null>"));
+}
+
+TEST_F(DataSetTest, ApplyJoinsAnOpenTransactionAndLeavesItOpen) {
+    ds->open();
+    ds->edit();
+    ds->fieldByName("nome").setValue("X");
+    ds->post();
+    base->startTransaction();
+    ds->applyUpdates();
+    EXPECT_TRUE(base->inTransaction());
+    base->rollback();
+    EXPECT_EQ(tdb->scalar("select nome from pcp_t where id = 1").toString(), QStringLiteral("Alcatra"));
+    EXPECT_TRUE(ds->updatesPending()); // the caller's rollback keeps the cache for another try
+}
+
+TEST_F(DataSetTest, UnchangedPostsWriteNothing) {
+    ds->open();
+    ds->edit();
+    ds->fieldByName("nome").setValue("Alcatra"); // same value
+    ds->post();
+    EXPECT_FALSE(ds->updatesPending());
+    ds->edit();
+    ds->fieldByName("qtd").setValue(1);
+    ds->post();
+    ds->edit();
+    ds->fieldByName("qtd").setValue(1234.5); // back to what is stored
+    ds->post();
+    EXPECT_FALSE(ds->updatesPending());
+    // A row inserted and deleted before the apply never reaches the database.
+    ds->append();
+    ds->fieldByName("id").setValue(9);
+    ds->post();
+    ds->remove();
+    ds->applyUpdates();
+    EXPECT_EQ(writes(), 0);
+}
+
+TEST_F(DataSetTest, ChangedOnlyWritesTheChangedColumnsAndKeepsOtherSessionsChanges) {
+    upd.setChangedOnly("pcp_t", {"ID"}, {{"NOME", {}}, {"QTD", {}}, {"OBS", {}}});
+    ds->open();
+    // Another planner changes the quantity after our list was loaded.
+    tdb->exec("update pcp_t set qtd = 77 where id = 1");
+    ds->edit();
+    ds->post();
+    ds->applyUpdates();
+    EXPECT_EQ(writes(), 0);
+    ds->edit();
+    ds->fieldByName("nome").setValue("Alcatra Miolo");
+    ds->post();
+    EXPECT_EQ(upd.statementFor(
+                  *ds, ds->fieldCount(),
+                  [&](int f, bool old) { return old ? ds->field(f).oldValue() : ds->field(f).value(); },
+                  UpdateKind::Modify),
+              QStringLiteral("update pcp_t set NOME = :NOME where ID = :OLD_ID"));
+    ds->applyUpdates();
+    ds->commitUpdates();
+    EXPECT_EQ(writes(), 1);
+    EXPECT_EQ(tdb->scalar("select nome || '/' || qtd from pcp_t where id = 1").toString(),
+              QStringLiteral("Alcatra Miolo/77"));
+}
+
+TEST_F(DataSetTest, CancelUpdatesRestoresEveryRow) {
+    ds->open();
+    ds->edit();
+    ds->fieldByName("nome").setValue("Mudado");
+    ds->post();
+    ds->locate("id", 2);
+    ds->remove();
+    ds->append();
+    ds->fieldByName("id").setValue(7);
+    ds->post();
+    ds->cancelUpdates();
+    QStringList rows;
+    for (ds->first(); !ds->eof(); ds->next())
+        rows << ds->fieldByName("id").asString() + ds->fieldByName("nome").asString();
+    EXPECT_EQ(rows, (QStringList{"1Alcatra", "2Picanha", "3Fraldinha"}));
+    EXPECT_FALSE(ds->updatesPending());
+}
+
+TEST_F(DataSetTest, RefusedPostKeepsTheRowInEditWithTheTypedValues) {
+    ds->open();
+    ds->BeforePost = [](DataSet &d) {
+        if (d.fieldByName("nome").isNull())
+            throw std::runtime_error("nome obrigatório");
+    };
+    ds->edit();
+    ds->fieldByName("nome").setValue("");
+    ds->fieldByName("qtd").setValue(3);
+    EXPECT_THROW(ds->post(), std::runtime_error);
+    EXPECT_EQ(ds->state(), DataSetState::Edit);
+    EXPECT_EQ(ds->fieldByName("qtd").asFloat(), 3.0);
+    EXPECT_FALSE(ds->updatesPending());
+    // Moving away must not lose the edit either: the refused post stops the move.
+    EXPECT_THROW(ds->next(), std::runtime_error);
+    EXPECT_EQ(ds->recNo(), 0);
+    ds->cancel();
+    EXPECT_EQ(ds->fieldByName("nome").asString(), QStringLiteral("Alcatra"));
+}
+
+TEST_F(DataSetTest, EventsRunInOrder) {
+    QStringList log;
+    auto rec = [&log](const char *name) { return [&log, name](DataSet &) { log << name; }; };
+    ds->AfterOpen = rec("AfterOpen");
+    ds->AfterScroll = rec("AfterScroll");
+    ds->BeforeInsert = rec("BeforeInsert");
+    ds->OnNewRecord = [&log](DataSet &d) {
+        log << "OnNewRecord";
+        d.fieldByName("id").setValue(8);
+    };
+    ds->AfterInsert = rec("AfterInsert");
+    ds->BeforePost = rec("BeforePost");
+    ds->AfterPost = rec("AfterPost");
+    ds->BeforeDelete = rec("BeforeDelete");
+    ds->AfterDelete = rec("AfterDelete");
+    ds->OnStateChange = [&log](DataSet &d) { log << "State:" + dataSetStateName(d.state()); };
+    ds->OnFieldChange = [&log](Field &f) { log << "Change:" + f.name(); };
+    ds->open();
+    ds->append();
+    ds->post();
+    ds->remove();
+    EXPECT_EQ(log, (QStringList{"State:Browse", "AfterOpen", "AfterScroll", "BeforeInsert", "State:Insert",
+                                "OnNewRecord", "Change:id", "AfterInsert", "AfterScroll", "BeforePost",
+                                "State:Browse", "AfterPost", "BeforeDelete", "AfterDelete", "AfterScroll"}));
+}
+
+TEST_F(DataSetTest, FailingNewRecordAddsNoRow) {
+    ds->OnNewRecord = [](DataSet &) { throw DbError("sequência inexistente"); };
+    ds->open();
+    EXPECT_THROW(ds->append(), DbError);
+    EXPECT_EQ(ds->recordCount(), 3);
+    EXPECT_EQ(ds->state(), DataSetState::Browse);
+}
+
+TEST_F(DataSetTest, BookmarksAndLocate) {
+    ds->open();
+    ds->locate("id", 2);
+    const auto b = ds->bookmark();
+    ds->first();
+    EXPECT_TRUE(ds->locate("NOME", QStringLiteral("fraldinha"), DataSet::CaseInsensitive));
+    EXPECT_EQ(ds->fieldByName("id").asInteger(), 3);
+    EXPECT_FALSE(ds->locate("nome", QStringLiteral("fraldinha")));
+    EXPECT_TRUE(ds->locate("nome", QStringLiteral("Pic"), DataSet::PartialKey));
+    EXPECT_TRUE(ds->locate("id;nome", {1, QStringLiteral("Alcatra")}));
+    EXPECT_FALSE(ds->locate("id;nome", {1, QStringLiteral("Picanha")}));
+    EXPECT_TRUE(ds->locate("data", QDate(2026, 3, 1)));
+    EXPECT_TRUE(ds->bookmarkValid(b));
+    ds->gotoBookmark(b);
+    EXPECT_EQ(ds->fieldByName("nome").asString(), QStringLiteral("Picanha"));
+    ds->remove();
+    EXPECT_FALSE(ds->bookmarkValid(b));
+    ds->close();
+    ds->open();
+    EXPECT_FALSE(ds->bookmarkValid(b)); // a reload makes new rows
+}
+
+TEST_F(DataSetTest, CheckColumnPostsAtOnceThroughTheModel) {
+    ds->open();
+    DataSetTableModel model(ds.get());
+    model.setColumns({"ID", "NOME", "QTD"});
+    model.setCheckColumn("QTD", true, 1, 0);
+    int posts = 0;
+    ds->AfterPost = [&](DataSet &d) {
+        ++posts;
+        d.applyUpdates();
+        d.commitUpdates();
+    };
+    const QModelIndex cell = model.index(2, 2);
+    EXPECT_EQ(model.data(cell, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_TRUE(model.setData(cell, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(ds->recNo(), 2);
+    EXPECT_EQ(tdb->scalar("select qtd from pcp_t where id = 3").toInt(), 1);
+    EXPECT_EQ(model.data(cell, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+    // The model follows inserts and deletes; a disabled dataset holds its signals until enabled.
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    ds->append();
+    EXPECT_EQ(model.rowCount(), 4);
+    ds->cancel();
+    EXPECT_EQ(model.rowCount(), 3);
+    ds->disableControls();
+    ds->disableControls();
+    ds->first();
+    ds->edit();
+    ds->fieldByName("nome").setValue("Y");
+    ds->post();
+    ds->enableControls();
+    EXPECT_EQ(resets.count(), 0);
+    ds->enableControls();
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("Y"));
+}
+
+TEST_F(DataSetTest, InMemoryDataSet) {
+    DataSet mem(*base);
+    mem.addField("CONECTOR", ParamType::Text);
+    mem.addField("VALOR1", ParamType::Float);
+    mem.open();
+    EXPECT_TRUE(mem.isEmpty());
+    mem.append();
+    mem.fieldByName("conector").setValue("E");
+    mem.fieldByName("valor1").setValue("2.5");
+    mem.post();
+    EXPECT_EQ(mem.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(mem.fieldByName("VALOR1").asFloat(), 2.5);
+}
+
+} // namespace
