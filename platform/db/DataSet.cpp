@@ -378,6 +378,8 @@ void DataSet::open() {
             if (fmt != m_formats.constEnd())
                 m_fields.back()->setDisplayFormat(*fmt);
         }
+        if (m_query.size() > 0)
+            m_rows.reserve(size_t(m_query.size()));
         while (!m_query.eof()) {
             Row r;
             r.id = m_nextId++;

@@ -125,6 +125,10 @@ void Query::next() {
         m_eof = !m_query->next();
 }
 
+int Query::size() const {
+    return m_query ? m_query->size() : -1;
+}
+
 int Query::fieldCount() const {
     return m_query ? m_query->record().count() : 0;
 }

@@ -38,6 +38,8 @@ public:
 
     bool eof() const { return m_eof; }
     bool isEmpty() const { return m_empty; }
+    // Rows of the result when the driver knows it, else -1.
+    int size() const;
     void next();
 
     int fieldCount() const;
