@@ -1,0 +1,290 @@
+#include "tests/grid/GridFixture.h"
+
+#include "platform/grid/Localizer.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using grid::Grid;
+using grid::RowRef;
+
+namespace {
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fillOrders(model, sampleOrders());
+        setUpOrderGrid(g);
+        g.setModel(&model);
+        g.resize(1000, 400);
+        g.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    }
+    QVariant value(int row, const char *field) {
+        return model.index(row, int(kFields.indexOf(QString::fromLatin1(field)))).data(Qt::EditRole);
+    }
+    void click(int row, const char *field, Qt::KeyboardModifiers mods = {}) {
+        const QRect r = g.cellRect(row, QString::fromLatin1(field));
+        ASSERT_TRUE(r.isValid()) << field;
+        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, mods, r.center());
+    }
+    void clickHeader(const char *field) {
+        QHeaderView *h = g.view()->header();
+        const int c = g.columnIndex(QString::fromLatin1(field));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
+    }
+    std::vector<int> displayedOps() {
+        std::vector<int> ops;
+        for (const RowRef &r : g.displayedRows()) {
+            if (!r.isGroup)
+                ops.push_back(value(r.sourceRow, "ID_TABELA_PCP").toInt());
+        }
+        return ops;
+    }
+
+    MessageLog messages;
+    PostingModel model;
+    Grid g;
+};
+
+} // namespace
+
+TEST_F(GridTest, CheckBoxesStoreOneAndZeroAndHonourReadOnlyAndPerRowEditability) {
+    g.setGroupFields({"ID_TABELA_PCP_MAE", "PROCESSO"});
+    g.expandAll();
+    click(1, "SELECIONADO");
+    EXPECT_EQ(value(1, "SELECIONADO").toInt(), 1);
+    click(1, "SELECIONADO");
+    EXPECT_EQ(value(1, "SELECIONADO").toInt(), 0);
+    EXPECT_EQ(model.posts, QStringList({"1:SELECIONADO=1", "1:SELECIONADO=0"}));
+
+    // Row 3 is ended: its shift box is not editable; the "Encerrada" column never is.
+    model.posts.clear();
+    click(3, "TURNO1");
+    click(0, "SITUACAO_ENCERRADO");
+    EXPECT_EQ(value(3, "TURNO1").toInt(), 0);
+    EXPECT_EQ(value(0, "SITUACAO_ENCERRADO").toInt(), 0);
+    EXPECT_TRUE(model.posts.isEmpty());
+    click(0, "TURNO1");
+    EXPECT_EQ(value(0, "TURNO1").toInt(), 1);
+
+    // A post refused by the checks shows its message, changes nothing and does not escape.
+    model.refuse = true;
+    click(4, "SELECIONADO");
+    EXPECT_EQ(value(4, "SELECIONADO").toInt(), 0);
+    EXPECT_EQ(messages.texts, QStringList{"Recusado"});
+}
+
+TEST_F(GridTest, WalkFollowsDisplayedOrderWithGroupRowsStandingForTheirFirstRecord) {
+    g.setGroupFields({"ID_TABELA_PCP_MAE", "PROCESSO"});
+    g.expandAll();
+    auto walk = [&] {
+        std::vector<std::tuple<int, bool, int>> out;
+        g.walkRows([&](const RowRef &r) {
+            EXPECT_TRUE(g.isPaintingSuspended());
+            EXPECT_FALSE(g.view()->updatesEnabled());
+            out.emplace_back(r.sourceRow, r.isGroup, r.level);
+            return true;
+        });
+        return out;
+    };
+    using T = std::tuple<int, bool, int>;
+    const std::vector<T> expected = {{1, true, 0},  {1, true, 1},  {1, false, 2}, {3, false, 2},
+                                     {4, true, 1},  {4, false, 2}, {2, true, 0},  {2, true, 1},
+                                     {2, false, 2}, {0, true, 1},  {0, false, 2}};
+    EXPECT_EQ(walk(), expected);
+    EXPECT_TRUE(g.view()->updatesEnabled());
+
+    // Marking every row once per order, as the selection walk does, skipping a group row's repeat.
+    QList<int> marked;
+    int previous = -1;
+    g.walkRows([&](const RowRef &r) {
+        const int op = value(r.sourceRow, "ID_TABELA_PCP").toInt();
+        if (op != previous)
+            marked << op;
+        previous = op;
+        return true;
+    });
+    EXPECT_EQ(marked, QList<int>({101, 102, 103, 104, 105}));
+
+    // A collapsed group hides its records from the walk.
+    g.view()->collapse(g.gridModel()->indexOfSourceRow(2).parent().parent());
+    const std::vector<T> collapsed = {{1, true, 0}, {1, true, 1},  {1, false, 2}, {3, false, 2},
+                                      {4, true, 1}, {4, false, 2}, {2, true, 0}};
+    EXPECT_EQ(walk(), collapsed);
+
+    // Changing a grouping value regroups, and the groups stay expanded.
+    g.expandAll();
+    model.setData(model.index(4, int(kFields.indexOf("ID_TABELA_PCP_MAE"))), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(displayedOps(), std::vector<int>({101, 102, 104, 105, 103}));
+}
+
+TEST_F(GridTest, PaintingResumesOnEveryExitPath) {
+    EXPECT_THROW(g.walkRows([&](const RowRef &) -> bool { throw std::runtime_error("stop"); }),
+                 std::runtime_error);
+    EXPECT_FALSE(g.isPaintingSuspended());
+    EXPECT_TRUE(g.view()->updatesEnabled());
+    {
+        auto outer = g.suspendPainting();
+        { auto inner = g.suspendPainting(); }
+        EXPECT_FALSE(g.view()->updatesEnabled()) << "the inner guard must not resume the outer suspension";
+        int visited = 0;
+        g.walkRows([&](const RowRef &) { return ++visited < 2; });
+        EXPECT_EQ(visited, 2);
+        EXPECT_TRUE(g.isPaintingSuspended());
+    }
+    EXPECT_TRUE(g.view()->updatesEnabled());
+}
+
+TEST_F(GridTest, HeaderClickSortsAscendingThenDescendingOrHandsTheClickToTheWindow) {
+    clickHeader("DESCRICAO");
+    EXPECT_EQ(g.sortOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(displayedOps(), std::vector<int>({104, 105, 103, 102, 101}));
+    clickHeader("DESCRICAO");
+    EXPECT_EQ(g.sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(displayedOps(), std::vector<int>({101, 102, 103, 105, 104}));
+    clickHeader("QUANTIDADE"); // another column starts ascending again
+    EXPECT_EQ(displayedOps(), std::vector<int>({102, 104, 105, 101, 103}));
+
+    // Sorted within groups: the groups keep their own order.
+    g.setGroupFields({"ID_TABELA_PCP_MAE"});
+    g.expandAll();
+    EXPECT_EQ(displayedOps(), std::vector<int>({102, 101, 103, 104, 105}));
+
+    // With a handler the window sorts its data; the grid only reports and shows the indicator.
+    std::vector<std::pair<QString, Qt::SortOrder>> calls;
+    g.setGroupFields({});
+    g.sortBy({}, Qt::AscendingOrder);
+    g.setHeaderClickHandler([&](const QString &field, Qt::SortOrder o) { calls.emplace_back(field, o); });
+    clickHeader("ID_TABELA_PCP");
+    clickHeader("ID_TABELA_PCP");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], std::make_pair(QString("ID_TABELA_PCP"), Qt::AscendingOrder));
+    EXPECT_EQ(calls[1], std::make_pair(QString("ID_TABELA_PCP"), Qt::DescendingOrder));
+    EXPECT_EQ(displayedOps(), std::vector<int>({105, 101, 104, 102, 103}));
+    EXPECT_EQ(g.view()->header()->sortIndicatorSection(), g.columnIndex("ID_TABELA_PCP"));
+    EXPECT_EQ(g.view()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+TEST_F(GridTest, FootersAndGroupRowsCarrySumsAndCountsThatFollowEdits) {
+    g.setFooterVisible(true);
+    g.setGroupFields({"ID_TABELA_PCP_MAE"});
+    g.expandAll();
+    EXPECT_DOUBLE_EQ(g.summary("QUANTIDADE").toDouble(), 1040.875);
+    EXPECT_EQ(g.footerText("QUANTIDADE"), QString("1.040,875"));
+    EXPECT_EQ(g.summary("DESCRICAO").toInt(), 5);
+    const QModelIndex mae1 = g.gridModel()->indexOfSourceRow(1).parent();
+    EXPECT_EQ(g.gridModel()->groupCaption(mae1), QString("OP Mãe : 1"));
+    EXPECT_DOUBLE_EQ(g.gridModel()->groupSummary(mae1, g.columnIndex("QUANTIDADE")).toDouble(), 1023.125);
+    EXPECT_EQ(mae1.siblingAtColumn(g.columnIndex("QUANTIDADE")).data().toString(), QString("1.023,125"));
+
+    model.setData(model.index(3, int(kFields.indexOf("QUANTIDADE"))), 4.0);
+    EXPECT_DOUBLE_EQ(g.summary("QUANTIDADE").toDouble(), 1041.875);
+    EXPECT_DOUBLE_EQ(g.gridModel()->groupSummary(mae1, g.columnIndex("QUANTIDADE")).toDouble(), 1024.125);
+    // Displayed values use the column's format; others their type's.
+    EXPECT_EQ(g.gridModel()->indexOfSourceRow(0, g.columnIndex("QUANTIDADE")).data().toString(),
+              QString("10,500"));
+    EXPECT_EQ(g.gridModel()->indexOfSourceRow(0, g.columnIndex("DATA_PROGRAMACAO")).data().toString(),
+              QString("10/03/2026 08:00:00"));
+}
+
+TEST_F(GridTest, BandsAndColumnsShowAndHide) {
+    EXPECT_TRUE(g.isBanded());
+    EXPECT_TRUE(g.findChild<QWidget *>("bandHeader")->isVisible());
+    EXPECT_EQ(g.visibleFields(), QStringList({"SELECIONADO", "ID_TABELA_PCP", "DATA_PROGRAMACAO", "DESCRICAO",
+                                              "QUANTIDADE", "TURNO1", "SITUACAO_ENCERRADO"}));
+    g.setBandVisible(1, false);
+    EXPECT_FALSE(g.isColumnVisible("TURNO1"));
+    g.setColumnVisible("DATA_PROGRAMACAO", false);
+    g.setColumnVisible("PROCESSO", true);
+    EXPECT_EQ(g.visibleFields(), QStringList({"SELECIONADO", "ID_TABELA_PCP", "DESCRICAO", "PROCESSO",
+                                              "QUANTIDADE", "SITUACAO_ENCERRADO"}));
+    g.setBandVisible(1, true);
+    g.setGroupFields({"ID_TABELA_PCP_MAE"}); // regrouping keeps what is shown
+    EXPECT_TRUE(g.isColumnVisible("TURNO1"));
+    EXPECT_FALSE(g.isColumnVisible("DATA_PROGRAMACAO"));
+
+    g.setColumnsFillWidth(true);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(g.view()->header()->length(), g.view()->viewport()->width(), 8);
+}
+
+TEST_F(GridTest, CellColoursComeFromTheCallbackAndTheSelectionColours) {
+    std::vector<grid::CellInfo> seen;
+    g.setSelectionColors(Qt::white, QColor(0x0A, 0x24, 0x6A));
+    g.setCellStyleCallback([&](const grid::CellInfo &info, grid::CellStyle &style) {
+        seen.push_back(info);
+        if (info.sourceRow == 4 && info.field == "DESCRICAO")
+            style.background = QColor(255, 0, 0);
+        if (info.sourceRow == 2 && !info.selected)
+            style.background = QColor(0xFF, 0xFF, 0xBB);
+    });
+    g.setFocusedSourceRow(1);
+    const QImage shot = g.view()->viewport()->grab().toImage();
+    // A point of the cell clear of its text and of the focus frame.
+    auto pixel = [&](int row, const char *field) {
+        const QRect r = g.cellRect(row, QString::fromLatin1(field));
+        const bool rightAligned = QString::fromLatin1(field) == "QUANTIDADE";
+        return QColor(
+            shot.pixel(QPoint(rightAligned ? r.left() + 5 : r.center().x() + r.width() / 4, r.center().y())));
+    };
+    EXPECT_EQ(pixel(4, "DESCRICAO"), QColor(255, 0, 0));
+    EXPECT_EQ(pixel(2, "QUANTIDADE"), QColor(0xFF, 0xFF, 0xBB));
+    // The style's focus frame tints the focused row slightly.
+    const QColor focused = pixel(1, "DESCRICAO");
+    EXPECT_NEAR(focused.red(), 0x0A, 12);
+    EXPECT_NEAR(focused.green(), 0x24, 16);
+    EXPECT_NEAR(focused.blue(), 0x6A, 16);
+    EXPECT_EQ(g.focusedSourceRow(), 1);
+    const bool focusedSeen = std::any_of(seen.begin(), seen.end(), [](const grid::CellInfo &i) {
+        return i.sourceRow == 1 && i.selected && i.focused && i.field == "DESCRICAO";
+    });
+    EXPECT_TRUE(focusedSeen);
+}
+
+TEST_F(GridTest, MultiSelectionKeepsTheOrderOfSelecting) {
+    g.setMultiSelect(true);
+    click(3, "DESCRICAO", Qt::ControlModifier);
+    click(1, "DESCRICAO", Qt::ControlModifier);
+    click(4, "DESCRICAO", Qt::ControlModifier);
+    EXPECT_EQ(g.selectedSourceRows(), QList<int>({3, 1, 4}));
+    click(1, "DESCRICAO", Qt::ControlModifier);
+    EXPECT_EQ(g.selectedSourceRows(), QList<int>({3, 4}));
+    click(0, "DESCRICAO");
+    EXPECT_EQ(g.selectedSourceRows(), QList<int>({0}));
+
+    QSignalSpy doubleClicks(&g, &Grid::rowDoubleClicked);
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, g.cellRect(2, "DESCRICAO").center());
+    QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, g.cellRect(2, "DESCRICAO").center());
+    ASSERT_EQ(doubleClicks.size(), 1);
+    EXPECT_EQ(doubleClicks.at(0).at(0).toInt(), 2);
+}
+
+TEST_F(GridTest, BuiltInTextsAreTranslatedFromTheTranslationFile) {
+    auto &loc = grid::Localizer::instance();
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("traducaodevexpress.ini");
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[English]\nscxGridGroupByBoxCaption=Drag here\n[Portugues]\n"
+            "scxGridGroupByBoxCaption=Arraste o cabeçalho de uma coluna aqui para agrupar\n");
+    f.close();
+    g.setGroupByBoxVisible(true);
+    auto *box = g.findChild<QLabel *>("groupByBox");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), QString("Drag a column header here to group by that column"));
+    ASSERT_TRUE(loc.load(ini));
+    loc.setLanguage(2);
+    loc.setActive(true);
+    EXPECT_EQ(box->text(), QString("Arraste o cabeçalho de uma coluna aqui para agrupar"));
+    g.setGroupFields({"ID_TABELA_PCP_MAE", "PROCESSO"});
+    EXPECT_EQ(box->text(), QString("OP Mãe  >  Processo"));
+    loc.reset();
+    g.setGroupFields({});
+    EXPECT_EQ(box->text(), QString("Drag a column header here to group by that column"));
+}
