@@ -135,11 +135,14 @@ void benchWalk() {
     g.setGroupFields({"ID_TABELA_PCP_MAE", "PROCESSO"});
     g.expandAll();
     QCoreApplication::processEvents();
+    // The bare walk: the same marks on a model no grid watches.
+    TableModel plain;
+    fillOrders(plain, 50000);
     int value = 0;
     const double bare = bestOf(3, [&] {
         ++value;
-        for (int r = 0; r < m.rowCount(); ++r)
-            m.setData(m.index(r, 0), value % 2, Qt::EditRole);
+        for (int r = 0; r < plain.rowCount(); ++r)
+            plain.setData(plain.index(r, 0), value % 2, Qt::EditRole);
     });
     const double walk = bestOf(3, [&] {
         ++value;

@@ -280,6 +280,7 @@ void GridView::scrollContentsBy(int dx, int dy) {
 
 Grid::PaintingSuspension::PaintingSuspension(Grid *grid) : m_grid(grid) {
     if (m_grid->m_suspended++ == 0) {
+        m_grid->m_model->setDeferred(true);
         m_grid->m_view->setUpdatesEnabled(false);
         m_grid->m_footer->setUpdatesEnabled(false);
     }
@@ -291,6 +292,7 @@ Grid::PaintingSuspension::~PaintingSuspension() {
 }
 
 void Grid::resumePainting() {
+    m_model->setDeferred(false);
     m_view->setUpdatesEnabled(true);
     m_footer->setUpdatesEnabled(true);
     m_view->viewport()->update();

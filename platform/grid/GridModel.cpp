@@ -1,8 +1,10 @@
 #include "platform/grid/GridModel.h"
 
+#include <QHash>
 #include <QMetaObject>
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 namespace grid {
 
@@ -49,10 +51,6 @@ int compareKeys(const Key &a, const Key &b) {
     if (a.kind == 2)
         return a.str.compare(b.str, Qt::CaseInsensitive);
     return 0;
-}
-
-bool sameKey(const Key &a, const Key &b) {
-    return a.kind == b.kind && (a.kind == 0 || (a.kind == 1 ? a.num == b.num : a.str == b.str));
 }
 
 QString headerName(const QAbstractItemModel *m, int section, int role) {
@@ -185,29 +183,24 @@ void GridModel::build() {
     std::iota(m_order.begin(), m_order.end(), 0);
 
     const int levels = int(m_groupCols.size());
-    std::vector<std::vector<Key>> keys(levels + 1);
-    auto readKeys = [&](int level, int col) {
-        keys[level].resize(n);
-        for (int r = 0; r < n; ++r)
-            keys[level][r] = makeKey(m_source->index(r, col).data(Qt::EditRole));
-    };
+    // Each key column becomes dense ranks (distinct values sorted once), so that the row sort and
+    // the group split compare integers.
+    std::vector<std::vector<int>> ranks(levels + 1);
     for (int l = 0; l < levels; ++l)
-        readKeys(l, m_groupCols[l]);
+        ranks[l] = rankColumn(m_groupCols[l], n);
     const bool sorted = m_sortCol >= 0;
     if (sorted)
-        readKeys(levels, m_sortCol);
+        ranks[levels] = rankColumn(m_sortCol, n);
     if (levels > 0 || sorted) {
         const bool desc = m_sortOrder == Qt::DescendingOrder;
         std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
             for (int l = 0; l < levels; ++l) {
-                const int c = compareKeys(keys[l][a], keys[l][b]);
-                if (c != 0)
-                    return c < 0;
+                if (ranks[l][a] != ranks[l][b])
+                    return ranks[l][a] < ranks[l][b];
             }
             if (!sorted)
                 return false;
-            const int c = compareKeys(keys[levels][a], keys[levels][b]);
-            return desc ? c > 0 : c < 0;
+            return desc ? ranks[levels][a] > ranks[levels][b] : ranks[levels][a] < ranks[levels][b];
         });
     }
     m_posOf.assign(n, 0);
@@ -226,8 +219,8 @@ void GridModel::build() {
             int start = first;
             while (start < last) {
                 int end = start + 1;
-                const Key &k = keys[l][m_order[start]];
-                while (end < last && sameKey(keys[l][m_order[end]], k))
+                const int k = ranks[l][m_order[start]];
+                while (end < last && ranks[l][m_order[end]] == k)
                     ++end;
                 Node node;
                 node.parent = parent;
@@ -250,6 +243,53 @@ void GridModel::build() {
     }
 }
 
+void GridModel::setDeferred(bool deferred) {
+    m_deferred = deferred;
+    if (deferred || !m_changedWhileDeferred)
+        return;
+    m_changedWhileDeferred = false;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+std::vector<int> GridModel::rankColumn(int col, int n) const {
+    std::vector<int> id(n);
+    std::vector<Key> distinct;
+    QHash<QString, int> texts;
+    std::unordered_map<double, int> numbers;
+    int nullId = -1;
+    for (int r = 0; r < n; ++r) {
+        Key k = makeKey(m_source->index(r, col).data(Qt::EditRole));
+        int *slot = nullptr;
+        int fresh = int(distinct.size());
+        if (k.kind == 0) {
+            slot = &nullId;
+            if (nullId < 0)
+                nullId = fresh;
+        } else if (k.kind == 1) {
+            slot = &numbers.try_emplace(k.num, fresh).first->second;
+        } else {
+            auto it = texts.find(k.str);
+            if (it == texts.end())
+                it = texts.insert(k.str, fresh);
+            slot = &it.value();
+        }
+        if (*slot == fresh)
+            distinct.push_back(std::move(k));
+        id[r] = *slot;
+    }
+    std::vector<int> order(distinct.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return compareKeys(distinct[a], distinct[b]) < 0; });
+    std::vector<int> rankOf(distinct.size());
+    for (int i = 0; i < int(order.size()); ++i)
+        rankOf[order[i]] = i;
+    for (int &v : id)
+        v = rankOf[v];
+    return id;
+}
+
 void GridModel::sourceDataChanged(const QModelIndex &tl, const QModelIndex &br) {
     if (m_rebuildPending || !tl.isValid())
         return;
@@ -259,6 +299,10 @@ void GridModel::sourceDataChanged(const QModelIndex &tl, const QModelIndex &br) 
             scheduleRebuild();
             return;
         }
+    }
+    if (m_deferred) {
+        m_changedWhileDeferred = true;
+        return;
     }
     const int last = std::min(br.row(), int(m_posOf.size()) - 1);
     if (br.row() - tl.row() > 256) {

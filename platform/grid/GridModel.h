@@ -40,6 +40,8 @@ public:
     QString sortField() const { return m_sortField; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
+    // While deferred, changes of the source are gathered and announced once when it ends.
+    void setDeferred(bool deferred);
     void setEditableCallback(EditableCallback cb) { m_editable = std::move(cb); }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
@@ -86,6 +88,8 @@ private:
         std::vector<int> children;
     };
     void resolveColumns();
+    // Dense ranks of a column's values in sort order; equal values share a rank.
+    std::vector<int> rankColumn(int column, int rows) const;
     void build();
     void sourceDataChanged(const QModelIndex &tl, const QModelIndex &br);
     void scheduleRebuild();
@@ -109,6 +113,8 @@ private:
     bool m_readOnly = false;
     bool m_rebuildPending = false;
     bool m_building = false;
+    bool m_deferred = false;
+    bool m_changedWhileDeferred = false;
 
     std::vector<int> m_order;  // source rows in display order
     std::vector<int> m_posOf;  // source row -> position in m_order
