@@ -350,6 +350,12 @@ Grid::Grid(QWidget *parent) : QWidget(parent) {
                 guard::run([&] { Q_EMIT focusedRowChanged(row); });
             });
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        // A group row opens or closes; it opens no record.
+        if (m_model->isGroup(index)) {
+            const QModelIndex g = index.siblingAtColumn(0);
+            m_view->setExpanded(g, !m_view->isExpanded(g));
+            return;
+        }
         if (index.column() < int(m_model->columns().size()) &&
             m_model->columns().at(index.column()).kind == ColumnKind::CheckBox && !m_model->isGroup(index))
             return;

@@ -63,6 +63,11 @@ public:
     void setColumnReadOnly(const QString &field, bool readOnly);
     QStringList visibleFields() const;
 
+    // A record's value of any field of the model (colour and editability callbacks read these).
+    QVariant value(int sourceRow, const QString &field) const {
+        return m_model->sourceValue(sourceRow, field);
+    }
+
     void setGroupFields(const QStringList &fields);
     QStringList groupFields() const { return m_model->groupFields(); }
     void expandAll();

@@ -69,6 +69,7 @@ void GridModel::setSourceModel(QAbstractItemModel *source) {
     m_source = source;
     if (source) {
         connect(source, &QAbstractItemModel::dataChanged, this, &GridModel::sourceDataChanged);
+        connect(source, &QAbstractItemModel::headerDataChanged, this, [this] { m_fieldCache.clear(); });
         auto again = [this] {
             if (!m_building)
                 rebuildFromSource();
@@ -106,17 +107,32 @@ void GridModel::setColumns(const std::vector<Column> &columns) {
 int GridModel::sourceColumnOf(const QString &field) const {
     if (!m_source || field.isEmpty())
         return -1;
+    // Colour callbacks ask for fields on every painted cell: remember the answers.
+    const QString key = field.toUpper();
+    const auto known = m_fieldCache.constFind(key);
+    if (known != m_fieldCache.cend())
+        return *known;
+    int found = -1;
     const int n = m_source->columnCount();
     for (int role : {int(Qt::UserRole), int(Qt::DisplayRole), int(Qt::EditRole)}) {
-        for (int c = 0; c < n; ++c) {
+        for (int c = 0; c < n && found < 0; ++c) {
             if (headerName(m_source, c, role).compare(field, Qt::CaseInsensitive) == 0)
-                return c;
+                found = c;
         }
     }
-    return -1;
+    m_fieldCache.insert(key, found);
+    return found;
+}
+
+QVariant GridModel::sourceValue(int row, const QString &field) const {
+    const int c = sourceColumnOf(field);
+    if (c < 0 || row < 0)
+        return {};
+    return m_source->index(row, c).data(Qt::EditRole);
 }
 
 void GridModel::resolveColumns() {
+    m_fieldCache.clear();
     m_sourceCols.clear();
     for (const Column &c : m_columns)
         m_sourceCols << sourceColumnOf(c.field);

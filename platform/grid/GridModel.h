@@ -4,6 +4,7 @@
 #include "platform/grid/ValueFormat.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QPointer>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     int indentColumn() const { return int(m_columns.size()); }
     int sourceColumn(int column) const { return m_sourceCols.value(column, -1); }
     int sourceColumnOf(const QString &field) const;
+    // A record's value of any field of the source, shown in the grid or not.
+    QVariant sourceValue(int sourceRow, const QString &field) const;
 
     void setGroupFields(const QStringList &fields);
     QStringList groupFields() const { return m_groupFields; }
@@ -104,6 +107,7 @@ private:
     std::vector<Column> m_columns;
     std::vector<ValueFormat> m_formats;
     QList<int> m_sourceCols;
+    mutable QHash<QString, int> m_fieldCache;
     QStringList m_groupFields;
     std::vector<int> m_groupCols;
     QString m_sortField;

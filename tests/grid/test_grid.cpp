@@ -288,3 +288,29 @@ TEST_F(GridTest, BuiltInTextsAreTranslatedFromTheTranslationFile) {
     g.setGroupFields({});
     EXPECT_EQ(box->text(), QString("Drag a column header here to group by that column"));
 }
+
+TEST_F(GridTest, GroupRowsToggleOnDoubleClickAndEnterMovesToTheNextColumn) {
+    g.setGroupFields({"ID_TABELA_PCP_MAE"});
+    g.expandAll();
+    QSignalSpy doubleClicks(&g, &Grid::rowDoubleClicked);
+    const QRect group = g.groupRowRect(2, 0); // "OP Mãe : 2", whose first record is row 0
+    ASSERT_TRUE(group.isValid());
+    const QPoint at(g.cellRect(2, "DESCRICAO").center().x(), group.center().y());
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(g.view()->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(displayedOps(), std::vector<int>({101, 102, 103}));
+    EXPECT_EQ(doubleClicks.size(), 0) << "a group row opens no record";
+    EXPECT_TRUE(g.focusedIsGroup());
+    EXPECT_EQ(g.focusedSourceRow(), 0);
+
+    g.setFocusedSourceRow(1, "ID_TABELA_PCP");
+    g.view()->setFocus();
+    QTest::keyClick(g.view(), Qt::Key_Return);
+    EXPECT_EQ(g.column(g.view()->currentIndex().column()).field, QString("DATA_PROGRAMACAO"));
+    QTest::keyClick(g.view(), Qt::Key_Return); // DESCRICAO
+    QTest::keyClick(g.view(), Qt::Key_Return); // the hidden PROCESSO is skipped
+    EXPECT_EQ(g.column(g.view()->currentIndex().column()).field, QString("QUANTIDADE"));
+    EXPECT_EQ(g.focusedSourceRow(), 1);
+    EXPECT_EQ(g.value(1, "data_encerramento"), QVariant());
+    EXPECT_EQ(g.value(3, "DATA_ENCERRAMENTO").toString(), QString("12/03/2026 10:00:00"));
+}
