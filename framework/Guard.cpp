@@ -1,6 +1,7 @@
 #include "framework/Guard.h"
 
 #include "framework/Messages.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 
 void Abort() {
@@ -17,6 +18,10 @@ void RaiseError(const QString &message) {
 namespace guard {
 
 namespace {
+// Failures inside views and bound edits end like those of any other event handler.
+[[maybe_unused]] const bool g_dataReporter =
+    (db::setErrorReporter([](std::exception_ptr e) { run([&] { std::rethrow_exception(e); }); }), true);
+
 Handler &current() {
     static Handler h;
     return h;

@@ -1,5 +1,6 @@
 #include "framework/Messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -9,6 +10,45 @@ namespace {
 Responder &currentResponder() {
     static Responder r;
     return r;
+}
+
+CaptionProvider &currentCaptions() {
+    static CaptionProvider c;
+    return c;
+}
+
+QString caption(const char *key) {
+    return currentCaptions() ? currentCaptions()(QString::fromLatin1(key)) : QString();
+}
+
+const char *titleKey(Icon icon) {
+    switch (icon) {
+    case Icon::Confirmation:
+        return "Confirm";
+    case Icon::Error:
+        return "Error";
+    case Icon::Warning:
+        return "Warning";
+    case Icon::Information:
+        return "Information";
+    case Icon::None:
+        break;
+    }
+    return "";
+}
+
+const char *buttonKey(Button b) {
+    switch (b) {
+    case Button::Ok:
+        return "OK";
+    case Button::Cancel:
+        return "Cancel";
+    case Button::Yes:
+        return "Yes";
+    case Button::No:
+        return "No";
+    }
+    return "";
 }
 
 QMessageBox::StandardButton toStandard(Button b) {
@@ -49,6 +89,12 @@ Responder setResponder(Responder responder) {
     return old;
 }
 
+CaptionProvider setCaptionProvider(CaptionProvider provider) {
+    CaptionProvider old = std::move(currentCaptions());
+    currentCaptions() = std::move(provider);
+    return old;
+}
+
 Button show(const Request &request, QWidget *parent) {
     if (currentResponder())
         return currentResponder()(request);
@@ -69,12 +115,20 @@ Button show(const Request &request, QWidget *parent) {
     case Icon::None:
         break;
     }
-    box.setWindowTitle(request.title.isEmpty() ? QApplication::applicationDisplayName() : request.title);
+    QString title = request.title;
+    if (title.isEmpty())
+        title = caption(titleKey(request.icon));
+    box.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
     box.setText(request.text);
     QMessageBox::StandardButtons buttons;
     for (Button b : request.buttons)
         buttons |= toStandard(b);
     box.setStandardButtons(buttons);
+    for (Button b : request.buttons) {
+        const QString text = caption(buttonKey(b));
+        if (!text.isEmpty())
+            box.button(toStandard(b))->setText(text);
+    }
     box.setDefaultButton(toStandard(request.defaultButton));
     return fromStandard(box.exec(), request);
 }

@@ -25,6 +25,11 @@ using Responder = std::function<Button(const Request &)>;
 // Installs a responder (tests); returns the one it replaces. A null responder shows real dialogs.
 Responder setResponder(Responder responder);
 
+// Titles and button captions of the real dialogs by key ("Confirm", "Error", "Information",
+// "Warning", "Yes", "No", "Cancel", "OK"); an empty answer keeps the default.
+using CaptionProvider = std::function<QString(const QString &key)>;
+CaptionProvider setCaptionProvider(CaptionProvider provider);
+
 Button show(const Request &request, QWidget *parent = nullptr);
 
 void information(const QString &text, const QString &title = {});

@@ -2,6 +2,7 @@
 
 #include "framework/Guard.h"
 #include "framework/Messages.h"
+#include "framework/U_Erro.h"
 #include "host/U_Datamodule_Library.h"
 #include "host/U_TAVRO.h"
 #include "platform/grid/Localizer.h"
@@ -32,12 +33,12 @@ void Load() {
         return;
     g_loaded = true;
     DataModule_Library = new TDataModule_Library();
+    TF_Erro::Create(DataModule_Library);
 }
 
 void DBSync(const QString &connectionName) {
     Load();
-    // Until the error dialog exists every unhandled failure is shown as a plain error message.
-    guard::setHandler([](std::exception_ptr e) { msg::error(guard::messageOf(e)); });
+    guard::setHandler(TF_Erro::Handle);
     db::Database &base = DataModule_Library->Database1;
     base.closeDataSets();
     base.detach();

@@ -3,6 +3,7 @@
 #include "framework/Guard.h"
 #include "framework/Messages.h"
 #include "host/Module.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -429,4 +430,29 @@ QString NomeEstacaoCliente(const QString &clientName, const QString &computerNam
 
 QString NomeEstacaoCliente() {
     return NomeEstacaoCliente(qEnvironmentVariable("ClientName"), QSysInfo::machineHostName());
+}
+
+bool RegistroAlterado(const db::DataSet &ds) {
+    if (!ds.active() || ds.isEmpty() || !ds.editing())
+        return false;
+    auto text = [](const QVariant &v) {
+        if (v.isNull())
+            return QString();
+        if (v.typeId() == QMetaType::Double)
+            return QString::number(v.toDouble(), 'g', 17);
+        return v.toString();
+    };
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        const db::Field &f = ds.field(i);
+        if (f.isLarge()) {
+            if (f.modified())
+                return true;
+        } else if (ds.state() == db::DataSetState::Edit) {
+            if (text(f.value()) != text(f.oldValue()))
+                return true;
+        } else if (!f.isNull()) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -9,6 +9,9 @@
 #include <optional>
 
 class QWidget;
+namespace db {
+class DataSet;
+}
 
 // The host product's shared utility routines. Each database routine runs one short-lived
 // statement on the shared database and keeps no cursor open.
@@ -70,3 +73,7 @@ void OrdenaBotoesToolbar(QWidget *toolbar);
 QString NomeEstacaoCliente();
 // The rules applied to a client name and the computer's own name.
 QString NomeEstacaoCliente(const QString &clientName, const QString &computerName);
+
+// The current row has changes: a field whose text differs from the stored one (edit state), a
+// field filled in (insert state), or a large field written.
+bool RegistroAlterado(const db::DataSet &ds);

@@ -1,6 +1,7 @@
 #include "platform/db/DataControls.h"
 
 #include <QButtonGroup>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QRadioButton>
 
@@ -60,10 +61,12 @@ bool DataControl::beginEdit() {
     return true;
 }
 
-void DataControl::leave() {
+void DataControl::leave(QFocusEvent *e) {
     if (!runReporting([this] { updateRecord(); }))
         return;
-    if (OnExit) {
+    const bool windowOnly =
+        e && (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason);
+    if (OnExit && !windowOnly) {
         const auto handler = OnExit;
         runReporting([&] { handler(widget()); });
     }
@@ -105,7 +108,7 @@ void DBEdit::refresh() {
 
 void DBEdit::focusOutEvent(QFocusEvent *e) {
     QLineEdit::focusOutEvent(e);
-    leave();
+    leave(e);
 }
 
 DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent) {
@@ -138,7 +141,7 @@ void DBMemo::refresh() {
 
 void DBMemo::focusOutEvent(QFocusEvent *e) {
     QPlainTextEdit::focusOutEvent(e);
-    leave();
+    leave(e);
 }
 
 DBCheckBox::DBCheckBox(QWidget *parent) : QCheckBox(parent) {
@@ -164,7 +167,7 @@ void DBCheckBox::refresh() {
 
 void DBCheckBox::focusOutEvent(QFocusEvent *e) {
     QCheckBox::focusOutEvent(e);
-    leave();
+    leave(e);
 }
 
 DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent) {
@@ -200,7 +203,7 @@ void DBComboBox::refresh() {
 
 void DBComboBox::focusOutEvent(QFocusEvent *e) {
     QComboBox::focusOutEvent(e);
-    leave();
+    leave(e);
 }
 
 DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent) {
@@ -252,7 +255,7 @@ void DBLookupComboBox::refresh() {
 
 void DBLookupComboBox::focusOutEvent(QFocusEvent *e) {
     QComboBox::focusOutEvent(e);
-    leave();
+    leave(e);
 }
 
 DBDateEdit::DBDateEdit(QWidget *parent) : QLineEdit(parent) {
@@ -294,7 +297,7 @@ void DBDateEdit::refresh() {
 
 void DBDateEdit::focusOutEvent(QFocusEvent *e) {
     QLineEdit::focusOutEvent(e);
-    leave();
+    leave(e);
 }
 
 DBRadioGroup::DBRadioGroup(QWidget *parent) : QGroupBox(parent), m_group(new QButtonGroup(this)) {
@@ -354,7 +357,7 @@ void DBRadioGroup::refresh() {
 
 void DBRadioGroup::focusOutEvent(QFocusEvent *e) {
     QGroupBox::focusOutEvent(e);
-    leave();
+    leave(e);
 }
 
 } // namespace db

@@ -38,7 +38,9 @@ public:
 protected:
     // Puts the dataset into edit state so the user's change can be written; false when there is no field.
     bool beginEdit();
-    void leave();
+    // The control lost the focus: its content goes to the field and, unless the whole window
+    // lost it, the exit handler runs.
+    void leave(QFocusEvent *e);
     bool m_updating = false;
 
 private:

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDialog>
+#include <QKeySequence>
+#include <functional>
+
+class QAbstractButton;
+class QAction;
+class QFrame;
+class QMenu;
+class QToolButton;
+class QVBoxLayout;
+
+// The template of every window: the white toolbar strip on top, the client area below, the
+// Enter key moving to the next control, and a context menu whose entries click toolbar buttons.
+class TF_Global_Form5 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Global_Form5(QWidget *parent = nullptr);
+    ~TF_Global_Form5() override;
+
+    QWidget *Panel_ToolBar = nullptr;
+    QWidget *Panel_TopToolBar = nullptr;
+    QWidget *ToolBar1 = nullptr; // no layout: OrdenaBotoesToolbar places its buttons by their Tag
+    QFrame *Bevel_Panel = nullptr;
+    QWidget *ClientArea = nullptr;
+    QVBoxLayout *ClientLayout = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+
+    // A flat toolbar button with the glyph above a bold navy caption; Tag gives its place.
+    QToolButton *AddToolButton(const QString &name, const QString &caption, const QString &hint, int tag,
+                               const QIcon &glyph = {});
+    // A context-menu entry with a shortcut whose action is to click `button`.
+    QAction *AddMenuEntry(const QString &name, const QString &caption, const QKeySequence &shortcut,
+                          QAbstractButton *button);
+    // Runs `handler` on each click, inside the failure guard.
+    void OnClick(QAbstractButton *button, std::function<void()> handler);
+    // Lays the toolbar buttons out by their Tag.
+    void OrdenaBotoes();
+
+    // The window's show handler.
+    std::function<void()> OnShow;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *e) override;
+    // Enter was pressed on `focused`; true when the key is consumed.
+    virtual bool EnterKey(QWidget *focused);
+    // Moves the focus on; false when nothing had the focus.
+    bool MoveToNextControl(QWidget *focused);
+    // In a data grid Enter moves to the next column (wrapping) and the grid still gets the key.
+    static bool GridEnter(QWidget *focused);
+    static bool IsMemo(QWidget *focused);
+    // Takes the focus off the current control, so that a bound edit writes its text.
+    void TiraFoco();
+};
+
+// A simple window with one "&Sair" button.
+class TF_Single_Form5 : public TF_Global_Form5 {
+    Q_OBJECT
+public:
+    explicit TF_Single_Form5(QWidget *parent = nullptr);
+    QToolButton *B_Sair = nullptr;
+    QAction *Sair1 = nullptr;
+
+protected:
+    bool EnterKey(QWidget *focused) override;
+};

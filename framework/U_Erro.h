@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+#include <exception>
+#include <functional>
+
+class QAction;
+class QPlainTextEdit;
+class QPushButton;
+
+// The error dialog: shows the database's friendly text for an unhandled failure and keeps the
+// technical message for the support team.
+class TF_Erro : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Erro(QWidget *parent = nullptr);
+
+    QPlainTextEdit *Memo1 = nullptr;
+    QPushButton *B_OK = nullptr;
+    QAction *CopiarInformacoesTecnicas1 = nullptr;
+    QAction *Fechar1 = nullptr;
+    QString sMensagemTecnica;
+
+    // The handler of every unhandled exception of the module.
+    void Translate(QObject *sender, std::exception_ptr e);
+    void CopiaInformacoesTecnicas();
+
+    // Creates the module's one error dialog, freed with `owner`.
+    static TF_Erro *Create(QObject *owner);
+    // Installed as the failure guard's handler: the module's error dialog, or a plain message
+    // when it does not exist.
+    static void Handle(std::exception_ptr e);
+
+    // Shows the recorded accounting inconsistencies (modally, only when there are some).
+    static std::function<void(QWidget *parent)> MostraInconsistencias;
+
+    // The complete message of an exception, as the translation routine receives it.
+    static QString MensagemCompleta(std::exception_ptr e);
+
+private:
+    void FluxoContabil();
+};
+
+extern TF_Erro *F_Erro;
