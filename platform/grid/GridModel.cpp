@@ -475,10 +475,15 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
         return value;
     case Qt::DisplayRole:
         return column.kind == ColumnKind::CheckBox ? QVariant() : QVariant(formatted(col, value));
-    case Qt::CheckStateRole:
+    case Qt::CheckStateRole: {
         if (column.kind != ColumnKind::CheckBox)
             return {};
+        // A source that knows its own checked value says so; otherwise 1/0.
+        const QVariant state = m_source->index(row, sourceColumn(col)).data(Qt::CheckStateRole);
+        if (state.isValid())
+            return state;
         return value.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
+    }
     case Qt::TextAlignmentRole:
         if (column.kind == ColumnKind::CheckBox)
             return int(Qt::AlignCenter);
@@ -503,6 +508,9 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         if (role != Qt::CheckStateRole && role != Qt::EditRole)
             return false;
         const bool on = role == Qt::CheckStateRole ? value.toInt() == Qt::Checked : value.toInt() != 0;
+        // A checkable source stores its own checked value; any other gets 1/0.
+        if (m_source->flags(target) & Qt::ItemIsUserCheckable)
+            return m_source->setData(target, on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
         return m_source->setData(target, on ? 1 : 0, Qt::EditRole);
     }
     if (role != Qt::EditRole)
@@ -519,7 +527,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const {
     const Column &c = m_columns[index.column()];
     bool editable = !m_readOnly && !c.readOnly && sourceColumn(index.column()) >= 0 &&
                     (m_source->flags(m_source->index(sourceRow(index), sourceColumn(index.column()))) &
-                     Qt::ItemIsEditable);
+                     (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
     if (editable && m_editable)
         editable = m_editable(sourceRow(index), c.field);
     if (editable)

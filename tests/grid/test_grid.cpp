@@ -314,3 +314,45 @@ TEST_F(GridTest, GroupRowsToggleOnDoubleClickAndEnterMovesToTheNextColumn) {
     EXPECT_EQ(g.value(1, "data_encerramento"), QVariant());
     EXPECT_EQ(g.value(3, "DATA_ENCERRAMENTO").toString(), QString("12/03/2026 10:00:00"));
 }
+
+// A source with check columns of its own: flags say checkable, values are "S"/"N", and only the
+// check-state role writes them (a dataset's table model works this way).
+class CheckableSource : public QStandardItemModel {
+public:
+    using QStandardItemModel::QStandardItemModel;
+    Qt::ItemFlags flags(const QModelIndex &i) const override {
+        const Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        return i.column() == 1 ? f | Qt::ItemIsUserCheckable : f;
+    }
+    QVariant data(const QModelIndex &i, int role) const override {
+        if (i.column() == 1 && role == Qt::CheckStateRole)
+            return QStandardItemModel::data(i, Qt::EditRole).toString() == "S" ? Qt::Checked : Qt::Unchecked;
+        return QStandardItemModel::data(i, role);
+    }
+    bool setData(const QModelIndex &i, const QVariant &v, int role) override {
+        if (i.column() != 1 || role != Qt::CheckStateRole)
+            return false;
+        return QStandardItemModel::setData(i, v.toInt() == Qt::Checked ? "S" : "N", Qt::EditRole);
+    }
+};
+
+TEST(GridSources, CheckColumnsOfACheckableSourceWriteThroughItsCheckState) {
+    CheckableSource source;
+    source.setHorizontalHeaderLabels({"ID_ITEM", "IMPRIME"});
+    for (const char *v : {"S", "N"})
+        source.appendRow({new QStandardItem("1"), new QStandardItem(QString::fromLatin1(v))});
+    Grid g;
+    g.addColumn({"ID_ITEM", "Item"});
+    g.addColumn({"IMPRIME", "Imprime", grid::ColumnKind::CheckBox});
+    g.setModel(&source);
+    g.resize(400, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    const QModelIndex first = g.gridModel()->indexOfSourceRow(0, 1);
+    EXPECT_EQ(first.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_FALSE(g.gridModel()->flags(g.gridModel()->indexOfSourceRow(0, 0)) & Qt::ItemIsEditable);
+    for (int row : {0, 1})
+        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, g.cellRect(row, "IMPRIME").center());
+    EXPECT_EQ(source.item(0, 1)->text(), QString("N"));
+    EXPECT_EQ(source.item(1, 1)->text(), QString("S"));
+}
