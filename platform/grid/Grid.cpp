@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -17,6 +18,11 @@ namespace grid {
 
 namespace {
 const QColor kGroupBackground(0xE4, 0xE4, 0xE4);
+
+QRect cellButton(const QRect &cell) {
+    const int w = std::min(18, cell.height());
+    return QRect(cell.right() - w + 1, cell.top(), w, cell.height());
+}
 } // namespace
 
 // Paints records with the colour callback and turns clicks on check-box cells into 1/0.
@@ -65,10 +71,20 @@ public:
                 box.state &= ~QStyle::State_Enabled;
             st->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, opt.widget);
         } else {
+            QRect textRect = opt.rect;
+            if (col.button && (index.flags() & Qt::ItemIsEditable)) {
+                QStyleOptionButton button;
+                button.rect = cellButton(opt.rect);
+                button.text = QStringLiteral("…");
+                button.state = QStyle::State_Enabled | QStyle::State_Raised;
+                const QStyle *st = opt.widget ? opt.widget->style() : QApplication::style();
+                st->drawControl(QStyle::CE_PushButton, &button, p, opt.widget);
+                textRect.setRight(button.rect.left() - 1);
+            }
             p->save();
             p->setPen(style.text);
             p->setFont(opt.font);
-            const QRect r = opt.rect.adjusted(3, 0, -3, 0);
+            const QRect r = textRect.adjusted(3, 0, -3, 0);
             const QString text =
                 opt.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, r.width());
             p->drawText(r, int(opt.displayAlignment | Qt::AlignVCenter), text);
@@ -81,6 +97,15 @@ public:
         if (index.column() >= int(m_grid->m_model->columns().size()))
             return false;
         const Column &col = m_grid->m_model->columns().at(index.column());
+        if (col.button && (index.flags() & Qt::ItemIsEditable) &&
+            event->type() == QEvent::MouseButtonRelease) {
+            auto *me = static_cast<QMouseEvent *>(event);
+            if (me->button() == Qt::LeftButton &&
+                cellButton(option.rect).contains(me->position().toPoint())) {
+                m_grid->emitButton(index);
+                return true;
+            }
+        }
         if (col.kind != ColumnKind::CheckBox)
             return QStyledItemDelegate::editorEvent(event, model, option, index);
         if (!(index.flags() & Qt::ItemIsUserCheckable))
@@ -235,6 +260,15 @@ void GridView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
 }
 
 void GridView::keyPressEvent(QKeyEvent *event) {
+    if ((event->key() == Qt::Key_F3 || event->key() == Qt::Key_F4) && state() != EditingState) {
+        const QModelIndex cur = currentIndex();
+        const auto &cols = m_grid->gridModel()->columns();
+        if (cur.isValid() && cur.column() < int(cols.size()) && cols[cur.column()].button &&
+            (cur.flags() & Qt::ItemIsEditable)) {
+            m_grid->emitButton(cur);
+            return;
+        }
+    }
     // Enter moves to the next column, as the host's grids do.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
         const QModelIndex cur = currentIndex();
@@ -657,6 +691,17 @@ void Grid::setFocusedSourceRow(int sourceRow, const QString &field) {
     m_view->scrollTo(idx);
     m_view->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
                                                        QItemSelectionModel::Rows);
+}
+
+void Grid::emitButton(const QModelIndex &index) {
+    const int row = m_model->sourceRow(index);
+    const QString field = column(index.column()).field;
+    guard::run([&] { Q_EMIT buttonClicked(row, field); });
+}
+
+QRect Grid::buttonRect(int sourceRow, const QString &field) const {
+    const QRect cell = cellRect(sourceRow, field);
+    return cell.isValid() ? cellButton(cell) : QRect();
 }
 
 std::vector<RowRef> Grid::displayedRows() const {

@@ -129,10 +129,13 @@ public:
     // Viewport rectangle of a record's cell (tests, tooltips).
     QRect cellRect(int sourceRow, const QString &field) const;
     QRect groupRowRect(int sourceRowOfFirstRecord, int level) const;
+    QRect buttonRect(int sourceRow, const QString &field) const;
 
 Q_SIGNALS:
     void focusedRowChanged(int sourceRow);
     void rowDoubleClicked(int sourceRow);
+    // The lookup button of an editable cell, clicked or asked for with F3/F4.
+    void buttonClicked(int sourceRow, const QString &field);
     void selectionChanged();
     // The rows were regrouped or re-read after a change of the source model.
     void regrouped();
@@ -146,6 +149,7 @@ private:
     void onSelectionChanged(const class QItemSelection &selected, const class QItemSelection &deselected);
     void refreshDecorations();
     void resumePainting();
+    void emitButton(const QModelIndex &index);
 
     GridModel *m_model;
     GridView *m_view;

@@ -22,6 +22,8 @@ struct Column {
     QString displayFormat;
     Summary footer = Summary::None;
     Summary groupSummary = Summary::None;
+    // A "..." button in editable cells (and F3/F4) that opens the column's lookup.
+    bool button = false;
 };
 
 struct Band {

@@ -356,3 +356,29 @@ TEST(GridSources, CheckColumnsOfACheckableSourceWriteThroughItsCheckState) {
     EXPECT_EQ(source.item(0, 1)->text(), QString("N"));
     EXPECT_EQ(source.item(1, 1)->text(), QString("S"));
 }
+
+TEST_F(GridTest, LookupButtonsOfEditableCellsAnswerClicksAndF3) {
+    grid::Column lookup{"DESCRICAO", "Descrição"};
+    lookup.button = true;
+    Grid lg;
+    lg.addColumn({"ID_TABELA_PCP", "O. P.", grid::ColumnKind::Text, true, true});
+    lg.addColumn(lookup);
+    lg.addColumn({"DATA_ENCERRAMENTO", "Encerramento"});
+    lg.setEditableCallback([&](int row, const QString &) { return row != 3; });
+    lg.setModel(&model);
+    lg.resize(600, 300);
+    lg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lg));
+    std::vector<std::pair<int, QString>> clicks;
+    QObject::connect(&lg, &Grid::buttonClicked,
+                     [&](int row, const QString &field) { clicks.emplace_back(row, field); });
+    QTest::mouseClick(lg.view()->viewport(), Qt::LeftButton, {}, lg.buttonRect(1, "DESCRICAO").center());
+    QTest::mouseClick(lg.view()->viewport(), Qt::LeftButton, {}, lg.buttonRect(3, "DESCRICAO").center());
+    lg.setFocusedSourceRow(4, "DESCRICAO");
+    QTest::keyClick(lg.view(), Qt::Key_F3);
+    lg.setFocusedSourceRow(4, "DATA_ENCERRAMENTO"); // no button there
+    QTest::keyClick(lg.view(), Qt::Key_F3);
+    const std::vector<std::pair<int, QString>> expected = {{1, "DESCRICAO"}, {4, "DESCRICAO"}};
+    EXPECT_EQ(clicks, expected) << "row 3 is not editable: no button";
+    EXPECT_TRUE(model.posts.isEmpty());
+}
