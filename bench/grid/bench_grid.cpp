@@ -7,6 +7,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridExport.h"
 #include "platform/grid/SheetWriter.h"
+#include "platform/planner/WeekPlanner.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -158,6 +159,38 @@ void benchWalk() {
     report("grid: walk 50,000 grouped rows marking each", walk, "bare: set the mark on the model", bare);
 }
 
+void benchPlanner() {
+    TableModel m;
+    fillOrders(m, 50000);
+    const double bare = bestOf(3, [&] {
+        qint64 sum = 0;
+        for (int r = 0; r < m.rowCount(); ++r) {
+            sum += m.index(r, 3).data(Qt::EditRole).toDateTime().isValid();
+            sum += m.index(r, 2).data(Qt::EditRole).toInt() + m.index(r, 0).data(Qt::EditRole).toInt();
+            sum += m.index(r, 4).data(Qt::EditRole).toString().size();
+        }
+        if (sum == 42)
+            std::printf("-");
+    });
+    const double planner = bestOf(3, [&] {
+        planner::ItemSource source;
+        source.setModel(&m);
+        source.setFields(
+            {"DATA_PROGRAMACAO", "DATA_PROGRAMACAO", "ID_TABELA_PCP", "SELECIONADO", "DESCRICAO"});
+        source.setBuilder([](planner::Item &item, int) { item.fontSize = 7; });
+        planner::WeekPlanner p;
+        p.setMonth(2026, 3);
+        p.setItemSource(&source);
+        p.resize(1200, 700);
+        p.show();
+        source.setActive(true);
+        p.repaint();
+        if (p.items().size() != 50000)
+            std::fprintf(stderr, "unexpected item count %zu\n", p.items().size());
+    });
+    report("planner: items of 50,000 rows, activate, paint", planner, "bare: read the same fields", bare);
+}
+
 void benchExport() {
     TableModel m;
     fillOrders(m, 100000);
@@ -227,6 +260,7 @@ int main(int argc, char **argv) {
     }
     benchOpen(db);
     benchWalk();
+    benchPlanner();
     benchExport();
     return 0;
 }

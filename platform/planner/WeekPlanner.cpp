@@ -26,7 +26,11 @@ void ItemSource::setModel(QAbstractItemModel *model) {
         connect(model, &QAbstractItemModel::layoutChanged, this, notify);
         connect(model, &QAbstractItemModel::rowsInserted, this, notify);
         connect(model, &QAbstractItemModel::rowsRemoved, this, notify);
-        connect(model, &QAbstractItemModel::dataChanged, this, notify);
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &tl, const QModelIndex &br) {
+                    if (m_active && tl.isValid())
+                        Q_EMIT rowsChanged(tl.row(), br.row());
+                });
     }
     Q_EMIT changed();
 }
@@ -61,38 +65,55 @@ int ItemSource::column(const QString &field) const {
     return -1;
 }
 
+ItemSource::Columns ItemSource::columns() const {
+    return {column(m_fields.start), column(m_fields.end), column(m_fields.key), column(m_fields.position),
+            column(m_fields.text)};
+}
+
+namespace {
+QDateTime toDateTime(const QVariant &v) {
+    return v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+}
+} // namespace
+
+bool ItemSource::itemForRow(int row, Item &item) const {
+    if (!m_active || !m_model)
+        return false;
+    return build(row, columns(), item);
+}
+
+bool ItemSource::build(int row, const Columns &c, Item &item) const {
+    if (c.start < 0)
+        return false;
+    auto value = [&](int col) { return col < 0 ? QVariant() : m_model->index(row, col).data(Qt::EditRole); };
+    item = Item();
+    item.start = toDateTime(value(c.start));
+    if (!item.start.isValid())
+        return false; // an order without a date has no cell
+    const QVariant end = value(c.end);
+    item.end = end.isNull() ? item.start : toDateTime(end);
+    item.key = value(c.key);
+    item.position = value(c.position).toInt();
+    item.text = value(c.text).toString();
+    item.sourceRow = row;
+    if (m_builder)
+        m_builder(item, row);
+    return true;
+}
+
 std::vector<Item> ItemSource::items() const {
     std::vector<Item> out;
     if (!m_active || !m_model)
         return out;
     while (m_model->canFetchMore(QModelIndex()))
         m_model->fetchMore(QModelIndex());
-    const int cStart = column(m_fields.start), cEnd = column(m_fields.end), cKey = column(m_fields.key),
-              cPos = column(m_fields.position), cText = column(m_fields.text);
-    if (cStart < 0)
-        return out;
-    auto value = [&](int row, int col) {
-        return col < 0 ? QVariant() : m_model->index(row, col).data(Qt::EditRole);
-    };
-    auto toDateTime = [](const QVariant &v) {
-        return v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
-    };
     const int rows = m_model->rowCount();
     out.reserve(rows);
+    const Columns c = columns();
+    Item item;
     for (int r = 0; r < rows; ++r) {
-        Item item;
-        item.start = toDateTime(value(r, cStart));
-        if (!item.start.isValid())
-            continue; // an order without a date has no cell
-        const QVariant end = value(r, cEnd);
-        item.end = end.isNull() ? item.start : toDateTime(end);
-        item.key = value(r, cKey);
-        item.position = value(r, cPos).toInt();
-        item.text = value(r, cText).toString();
-        item.sourceRow = r;
-        if (m_builder)
-            m_builder(item, r);
-        out.push_back(std::move(item));
+        if (build(r, c, item))
+            out.push_back(std::move(item));
     }
     return out;
 }
@@ -166,8 +187,10 @@ void WeekPlanner::setItemSource(ItemSource *source) {
     if (m_source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
-    if (source)
+    if (source) {
         connect(source, &ItemSource::changed, this, &WeekPlanner::reloadFromSource);
+        connect(source, &ItemSource::rowsChanged, this, &WeekPlanner::sourceRowsChanged);
+    }
     reloadFromSource();
 }
 
@@ -188,11 +211,33 @@ void WeekPlanner::reloadFromSource() {
         m_items.insert(m_items.end(), std::make_move_iterator(fromSource.begin()),
                        std::make_move_iterator(fromSource.end()));
     }
+    m_itemOfRow.assign(m_source && m_source->model() ? m_source->model()->rowCount() : 0, -1);
+    for (int i = 0; i < int(m_items.size()); ++i) {
+        const int row = m_items[i].sourceRow;
+        if (row >= 0 && row < int(m_itemOfRow.size()))
+            m_itemOfRow[row] = i;
+    }
     if (m_selected.isValid() && !item(m_selected))
         m_selected = QVariant();
     m_pressed = -1;
     m_dragging = false;
     updateScrollBars();
+    viewport()->update();
+}
+
+void WeekPlanner::sourceRowsChanged(int first, int last) {
+    // A post changes one row: rebuild its item only, unless it gains or loses its cell.
+    for (int row = first; row <= last; ++row) {
+        Item fresh;
+        const bool has = m_source->itemForRow(row, fresh);
+        const int at = row < int(m_itemOfRow.size()) ? m_itemOfRow[row] : -1;
+        if (has != (at >= 0)) {
+            reloadFromSource();
+            return;
+        }
+        if (has)
+            m_items[at] = std::move(fresh);
+    }
     viewport()->update();
 }
 

@@ -43,12 +43,21 @@ public:
     void setActive(bool active);
     bool isActive() const { return m_active; }
     std::vector<Item> items() const;
+    // The item of one row; false when the row has no date (or the source is inactive).
+    bool itemForRow(int row, Item &item) const;
 
 Q_SIGNALS:
     void changed();
+    // Values of some rows changed; the rows themselves stay.
+    void rowsChanged(int first, int last);
 
 private:
     int column(const QString &field) const;
+    struct Columns {
+        int start, end, key, position, text;
+    };
+    Columns columns() const;
+    bool build(int row, const Columns &c, Item &item) const;
     QPointer<QAbstractItemModel> m_model;
     Fields m_fields;
     Builder m_builder;
@@ -120,6 +129,7 @@ protected:
 
 private:
     void reloadFromSource();
+    void sourceRowsChanged(int first, int last);
     void updateScrollBars();
     int itemAt(const QPoint &viewportPos) const;
     QRect itemRectOf(const Item &item) const;
@@ -135,6 +145,7 @@ private:
     QPointer<ItemSource> m_source;
     std::vector<Item> m_manual;
     std::vector<Item> m_items;
+    std::vector<int> m_itemOfRow; // source row -> index in m_items, -1 for none
     QVariant m_selected;
     MoveHandler m_moveHandler;
     int m_pressed = -1;

@@ -133,6 +133,12 @@ TEST_F(PlannerTest, ItemsComeFromTheSourceOnlyWhileItIsActive) {
     // The list reloads: the planner follows.
     model.item(2, 2)->setData(3, Qt::EditRole);
     EXPECT_EQ(p.item(7003)->position, 3);
+    model.item(0, 1)->setData(QVariant(QMetaType(QMetaType::QDateTime)), Qt::EditRole);
+    EXPECT_EQ(p.items().size(), 2u);
+    EXPECT_EQ(p.item(7001), nullptr);
+    model.item(3, 1)->setData(QDateTime(QDate(2026, 3, 20), QTime(9, 0)), Qt::EditRole);
+    ASSERT_NE(p.item(7004), nullptr);
+    EXPECT_EQ(p.itemRect(7004).left(), p.cellRect(p.columnOfDate(QDate(2026, 3, 20)), 0).left() + 2);
     source.setActive(false);
     EXPECT_TRUE(p.items().empty());
 }
