@@ -81,14 +81,17 @@ void GridModel::setSourceModel(QAbstractItemModel *source) {
         connect(source, &QAbstractItemModel::columnsInserted, this, again);
         connect(source, &QAbstractItemModel::columnsRemoved, this, again);
         // A reset invalidates every mapping at once: drop them before a view asks for data.
-        connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        auto drop = [this] {
             beginResetModel();
             m_order.clear();
             m_posOf.clear();
             m_leafOf.clear();
             m_nodes.assign(1, Node{});
+            m_summariesDirty = true;
             endResetModel();
-        });
+        };
+        connect(source, &QAbstractItemModel::modelAboutToBeReset, this, drop);
+        connect(source, &QObject::destroyed, this, drop);
     }
     rebuild();
 }
@@ -519,7 +522,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const {
-    if (!index.isValid())
+    if (!index.isValid() || !m_source)
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (isGroup(index) || index.column() >= int(m_columns.size()))

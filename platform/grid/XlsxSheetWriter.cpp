@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QTemporaryFile>
 #include <stdexcept>
 #include <vector>
 #include <xlsxwriter.h>
@@ -18,17 +19,26 @@ public:
     XlsxSheetWriter(const QString &fileName, const QString &sheetName) {
         // Written beside the target and renamed at the end: a failed export leaves any old file intact.
         m_target = fileName;
-        m_path = QFile::encodeName(fileName + QStringLiteral(".part"));
+        {
+            QTemporaryFile part(fileName + QStringLiteral(".XXXXXX.part"));
+            part.setAutoRemove(false);
+            if (!part.open())
+                throw std::runtime_error(part.errorString().toStdString());
+            m_path = QFile::encodeName(part.fileName());
+        }
         lxw_workbook_options options{};
         // Rows are streamed to a temporary file: memory stays flat for any number of rows.
         options.constant_memory = LXW_TRUE;
         m_book = workbook_new_opt(m_path.constData(), &options);
-        if (!m_book)
+        if (!m_book) {
+            QFile::remove(QFile::decodeName(m_path));
             throw std::runtime_error("cannot start the workbook");
+        }
         m_sheet = workbook_add_worksheet(m_book, sheetName.toUtf8().constData());
         if (!m_sheet) {
             workbook_close(m_book);
             m_book = nullptr;
+            QFile::remove(QFile::decodeName(m_path));
             throw std::runtime_error("cannot add the worksheet");
         }
     }

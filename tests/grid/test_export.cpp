@@ -150,6 +150,9 @@ TEST_F(ExportTest, ExportedFilesReadBackCellByCellInBothFormats) {
         EXPECT_EQ(book["merged"].toArray(), QJsonArray{QJsonArray({0, 6, 0, 7})});
         EXPECT_EQ(book["sheets"].toArray(), QJsonArray{"Plan1"});
     }
+    // Written beside the target and renamed: nothing else is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase),
+              QStringList({"GRADE.XLS", "grade.xlsx"}));
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests[0].title, QString("Exportar dados do grid"));
     EXPECT_EQ(requests[0].filter, QString("Excel XLSX (*.xlsx);;Excel XLS (*.xls)"));

@@ -382,3 +382,22 @@ TEST_F(GridTest, LookupButtonsOfEditableCellsAnswerClicksAndF3) {
     EXPECT_EQ(clicks, expected) << "row 3 is not editable: no button";
     EXPECT_TRUE(model.posts.isEmpty());
 }
+
+TEST(GridSources, ASourceThatGoesAwayLeavesAnEmptyGrid) {
+    auto *source = new QStandardItemModel;
+    fillOrders(*source, sampleOrders());
+    Grid g;
+    setUpOrderGrid(g);
+    g.setModel(source);
+    g.setGroupFields({"ID_TABELA_PCP_MAE"});
+    g.expandAll();
+    g.resize(600, 300);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    ASSERT_EQ(g.gridModel()->rowCount(), 2);
+    delete source;
+    EXPECT_EQ(g.gridModel()->rowCount(), 0);
+    EXPECT_TRUE(g.displayedRows().empty());
+    g.repaint();
+    EXPECT_EQ(g.summary("QUANTIDADE").toDouble(), 0.0);
+}
