@@ -7,13 +7,25 @@
 #include "host/U_Datamodule_Library.h"
 #include "host/U_TAVRO.h"
 #include "platform/db/DataControls.h"
+#include "platform/db/DataSetTableModel.h"
 #include "platform/db/Database.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QToolButton>
+
+namespace {
+// The dataset model behind a view, through any proxies.
+db::DataSetTableModel *modelOf(QAbstractItemView *view) {
+    QAbstractItemModel *m = view->model();
+    while (auto *proxy = qobject_cast<QAbstractProxyModel *>(m))
+        m = proxy->sourceModel();
+    return qobject_cast<db::DataSetTableModel *>(m);
+}
+} // namespace
 
 TF_DetailGrid5::TF_DetailGrid5(QWidget *parent) : TF_Global_Form5(parent) {
     B_Novo = AddToolButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
@@ -297,6 +309,8 @@ void TF_DetailGrid5::ApplyReadOnly() {
             s.EditTriggers = int(v->editTriggers());
             v->setEditTriggers(QAbstractItemView::NoEditTriggers);
             v->setProperty("readOnly", true);
+            if (auto *m = modelOf(v))
+                m->setReadOnly(true);
         } else {
             continue;
         }
@@ -322,6 +336,8 @@ void TF_DetailGrid5::RestoreSavedObjects() {
         else if (auto *v = qobject_cast<QAbstractItemView *>(s.SavedObject)) {
             v->setEditTriggers(QAbstractItemView::EditTriggers(s.EditTriggers));
             v->setProperty("readOnly", s.ReadOnly);
+            if (auto *m = modelOf(v))
+                m->setReadOnly(s.ReadOnly);
         }
         s = TSavedObject{};
     }

@@ -146,9 +146,8 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent) : TF_Global_Form5(parent) {
 }
 
 TF_EntryGrid5::~TF_EntryGrid5() {
-    MainTable->AfterOpen = nullptr;
-    MainTable->AfterPost = nullptr;
-    MainTable->AfterDelete = nullptr;
+    // The derived window is gone: none of its handlers may run while the list closes.
+    MainTable->clearEvents();
     MainTable->close();
 }
 

@@ -178,11 +178,14 @@ bool TF_Global_Form5::eventFilter(QObject *watched, QEvent *event) {
         (ke->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
     QWidget *w = qobject_cast<QWidget *>(watched);
-    // Only the first delivery, to the focused control of this window.
-    if (!w || w->window() != this || (QApplication::focusWidget() && w != QApplication::focusWidget()))
+    if (!w || w->window() != this)
+        return false;
+    // Only the first delivery, to this window's focused control (also while another window is active).
+    QWidget *focused = focusWidget();
+    if (focused && w != focused)
         return false;
     bool consumed = false;
-    guard::run([&] { consumed = EnterKey(QApplication::focusWidget()); });
+    guard::run([&] { consumed = EnterKey(focused); });
     return consumed;
 }
 

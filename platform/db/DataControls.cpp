@@ -1,5 +1,6 @@
 #include "platform/db/DataControls.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -315,6 +316,7 @@ void DBRadioGroup::setItems(const QStringList &captions, const QVariantList &val
     auto *grid = static_cast<QGridLayout *>(layout());
     for (int i = 0; i < captions.size(); ++i) {
         auto *b = new QRadioButton(captions[i], this);
+        b->installEventFilter(this);
         m_group->addButton(b, i);
         grid->addWidget(b, i / qMax(1, columns), i % qMax(1, columns));
     }
@@ -353,6 +355,15 @@ void DBRadioGroup::refresh() {
         if (sameValue(m_values[i], f->value()))
             found = i;
     setItemIndex(found);
+}
+
+bool DBRadioGroup::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::FocusOut) {
+        QWidget *next = QApplication::focusWidget();
+        if (!next || !isAncestorOf(next))
+            leave(static_cast<QFocusEvent *>(event));
+    }
+    return QGroupBox::eventFilter(watched, event);
 }
 
 void DBRadioGroup::focusOutEvent(QFocusEvent *e) {

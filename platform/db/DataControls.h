@@ -162,6 +162,8 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
+    // The focus sits on the buttons: leaving the last of them is leaving the group.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QButtonGroup *m_group;

@@ -314,6 +314,14 @@ DataSet::DataSet(Database &db, QObject *parent) : QObject(parent), m_db(db), m_q
 
 DataSet::~DataSet() = default;
 
+void DataSet::clearEvents() {
+    for (Event *e : {&BeforeOpen, &AfterOpen, &BeforeClose, &AfterClose, &BeforeInsert, &AfterInsert,
+                     &OnNewRecord, &BeforeEdit, &AfterEdit, &BeforePost, &AfterPost, &BeforeCancel,
+                     &AfterCancel, &BeforeDelete, &AfterDelete, &BeforeScroll, &AfterScroll, &OnStateChange})
+        *e = nullptr;
+    OnFieldChange = nullptr;
+}
+
 void DataSet::requireActive() const {
     if (m_state == DataSetState::Inactive)
         throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset"));

@@ -171,6 +171,8 @@ public:
     Event BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
     Event BeforeScroll, AfterScroll, OnStateChange;
     std::function<void(Field &)> OnFieldChange;
+    // Drops every event handler (an owner being destroyed).
+    void clearEvents();
 
 Q_SIGNALS:
     // For views; not emitted while controls are disabled (reset follows the enable).

@@ -138,7 +138,7 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex &index) const {
     if (!index.isValid())
         return f;
     const QString name = fieldName(index.column()).toUpper();
-    if (!m_editable.value(name, false))
+    if (m_readOnly || !m_editable.value(name, false))
         return f;
     if (m_checks.contains(name))
         return f | Qt::ItemIsUserCheckable;

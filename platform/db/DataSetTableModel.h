@@ -25,6 +25,9 @@ public:
                         const QVariant &unchecked = 0);
     void setEditable(const QString &field, bool editable);
     bool isEditable(const QString &field) const;
+    // Nothing can be changed through the model, check boxes included.
+    void setReadOnly(bool on) { m_readOnly = on; }
+    bool readOnly() const { return m_readOnly; }
     QString fieldName(int column) const;
     int columnOf(const QString &field) const;
     // The record shown at a row (the row itself: the model never reorders).
@@ -52,6 +55,7 @@ private:
     QHash<QString, Check> m_checks;
     QHash<QString, bool> m_editable;
     int m_rows = 0;
+    bool m_readOnly = false;
 };
 
 } // namespace db

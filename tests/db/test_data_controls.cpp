@@ -101,4 +101,19 @@ TEST_F(DataControlsTest, ShowTheRecordAndWriteTheirContentOnLeaving) {
     EXPECT_FALSE(check->isChecked());
 }
 
+TEST_F(DataControlsTest, RadioGroupExitRunsWhenTheFocusLeavesTheGroup) {
+    int exits = 0;
+    radio->OnExit = [&](QWidget *sender) {
+        ++exits;
+        EXPECT_EQ(sender, radio);
+    };
+    const auto buttons = radio->findChildren<QRadioButton *>();
+    buttons.at(0)->setFocus();
+    buttons.at(1)->setFocus(); // still inside
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(db::dataControlOf(buttons.at(1)), radio);
+    other->setFocus();
+    EXPECT_EQ(exits, 1);
+}
+
 } // namespace

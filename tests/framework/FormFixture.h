@@ -30,6 +30,7 @@ inline void onNextModal(std::function<void(QWidget *)> action, QWidget *notThis 
             return;
         timer->stop();
         timer->deleteLater();
+        QApplication::setActiveWindow(w);
         action(w);
     });
     timer->start();

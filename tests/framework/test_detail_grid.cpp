@@ -36,7 +36,9 @@ public:
         ClientLayout->addWidget(memo);
         grid = new QTableView(ClientArea);
         grid->setObjectName("grdItens");
-        grid->setModel(new db::DataSetTableModel(&list, grid));
+        auto *model = new db::DataSetTableModel(&list, grid);
+        model->setEditable("nome", true);
+        grid->setModel(model);
         ClientLayout->addWidget(grid);
         FirstTabField = edtId;
     }
@@ -84,7 +86,7 @@ TEST_F(DetailGrid, NewRecordIsSavedOnceAndAFailedSaveKeepsWhatWasTyped) {
         type(w.edtId, "2"); // a key that exists
         type(w.edtNome, "Maminha");
         QTest::keyClick(w.edtNome, Qt::Key_Return); // Enter moves on, and the edit writes its text
-        EXPECT_TRUE(w.memo->hasFocus());
+        EXPECT_EQ(w.focusWidget(), w.memo);
         QTest::keyClicks(w.memo, "a");
         QTest::keyClick(w.memo, Qt::Key_Return); // Enter breaks the line in a memo
         QTest::keyClicks(w.memo, "b");
@@ -122,7 +124,7 @@ TEST_F(DetailGrid, CloseCheckAsksAndCancelKeepsTheWindowWithTheTypedValue) {
         ++rounds;
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(w.edtNome->text(), QStringLiteral("Contra File"));
-        EXPECT_TRUE(w.edtNome->hasFocus());
+        EXPECT_EQ(w.focusWidget(), w.edtNome);
         w.close(); // No: discarded
         EXPECT_FALSE(w.isVisible());
     });
@@ -153,7 +155,7 @@ TEST_F(DetailGrid, ExitHandlerRunsOnceBeforeTheSaveAndCanStopIt) {
         click(&w, "B_Grava");
         EXPECT_EQ(exits, 1);
         EXPECT_TRUE(w.isVisible());
-        EXPECT_TRUE(w.edtNome->hasFocus()); // the focus goes back to the edit
+        EXPECT_EQ(w.focusWidget(), w.edtNome); // the focus goes back to the edit
         EXPECT_TRUE(static_cast<bool>(w.edtNome->OnExit));
         type(w.edtNome, "Fraldinha");
         click(&w, "B_Grava");
@@ -179,6 +181,8 @@ TEST_F(DetailGrid, ReadOnlyModeForAUserWhoMayNotUpdate) {
                 EXPECT_EQ(a->isEnabled(), a->objectName() == QStringLiteral("Sair1"))
                     << a->objectName().toStdString();
         EXPECT_EQ(w.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        const QModelIndex cell = w.grid->model()->index(0, 1);
+        EXPECT_FALSE(w.grid->model()->flags(cell) & Qt::ItemIsEditable);
         type(w.edtNome, "Qualquer");
         w.close();
     });
@@ -193,6 +197,7 @@ TEST_F(DetailGrid, ReadOnlyModeForAUserWhoMayNotUpdate) {
         EXPECT_TRUE(w.B_Grava->isEnabled());
         EXPECT_TRUE(w.Novo1->isEnabled());
         EXPECT_NE(w.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_TRUE(w.grid->model()->flags(w.grid->model()->index(0, 1)) & Qt::ItemIsEditable);
         w.B_Sair->click();
     });
     answer = msg::Button::No;

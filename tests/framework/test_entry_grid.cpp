@@ -95,13 +95,13 @@ TEST_F(EntryGrid, EnterMovesToTheNextControlAndWrapsGridColumns) {
     QApplication::setActiveWindow(&w);
     w.edit->setFocus();
     QTest::keyClick(w.edit, Qt::Key_Return);
-    EXPECT_TRUE(w.other->hasFocus());
+    EXPECT_EQ(w.focusWidget(), w.other);
     w.grid->setFocus();
     w.grid->setCurrentIndex(w.grid->model()->index(1, 2));
     QTest::keyClick(w.grid, Qt::Key_Return);
     EXPECT_EQ(w.grid->currentIndex().column(), 0);
     EXPECT_EQ(w.grid->currentIndex().row(), 1);
-    EXPECT_TRUE(w.grid->hasFocus());
+    EXPECT_EQ(w.focusWidget(), w.grid);
     w.grid->setColumnHidden(1, true);
     QTest::keyClick(w.grid, Qt::Key_Return);
     EXPECT_EQ(w.grid->currentIndex().column(), 2);
