@@ -42,9 +42,24 @@ std::vector<ExportColumn> exportColumns(const Grid &grid) {
     return cols;
 }
 
-void writeValue(SheetWriter &w, int row, int col, const QVariant &v, ExportColumn &c) {
-    if (!v.isValid() || v.isNull())
+// Dates that the list brings as text ("dd/mm/yyyy hh24:mi:ss") in a column shown as a date.
+QVariant dateFromText(const QVariant &v) {
+    const QString s = v.toString().trimmed();
+    for (const QString &pattern : {QStringLiteral("dd/MM/yyyy hh:mm:ss"), QStringLiteral("dd/MM/yyyy hh:mm"),
+                                   QStringLiteral("dd/MM/yyyy")}) {
+        const QDateTime dt = QDateTime::fromString(s, pattern);
+        if (dt.isValid())
+            return dt;
+    }
+    return v;
+}
+
+void writeValue(SheetWriter &w, int row, int col, const QVariant &value, ExportColumn &c) {
+    if (!value.isValid() || value.isNull())
         return;
+    const QVariant v = c.format.kind == ValueFormat::Date && value.typeId() == QMetaType::QString
+                           ? dateFromText(value)
+                           : value;
     if (c.column->kind == ColumnKind::CheckBox) {
         w.number(row, col, v.toInt() != 0 ? 1 : 0, -1);
         return;

@@ -179,7 +179,7 @@ private:
     static QByteArray xfRecord(quint16 font, quint16 format, bool styleXf) {
         Bytes b;
         b.u16(font).u16(format).u16(styleXf ? 0xFFF5 : 0x0001).u8(0x20).u8(0).u8(0);
-        b.u8(styleXf ? 0x00 : 0xF8); // a cell's own font and format
+        b.u8(styleXf ? 0x00 : 0xFC); // a cell's own number format, font and the rest
         b.u32(0).u32(0).u16(0x20C0);
         return b.data;
     }

@@ -65,7 +65,9 @@ protected:
         model.posts.clear();
         setUpOrderGrid(g);
         // A second column in the last band, so that its caption spans two cells.
-        g.addColumn({"DATA_ENCERRAMENTO", "Data Encerramento", grid::ColumnKind::Text, true, true, 2, 110});
+        // It holds the moment as text, as the list brings it; shown as a date, it is exported as one.
+        g.addColumn({"DATA_ENCERRAMENTO", "Data Encerramento", grid::ColumnKind::Text, true, true, 2, 110,
+                     "dd/mm/yyyy hh:nn:ss"});
         g.setModel(&model);
         g.setFooterVisible(true);
         g.setGroupFields({"ID_TABELA_PCP_MAE"});
@@ -119,7 +121,7 @@ TEST_F(ExportTest, ExportedFilesReadBackCellByCellInBothFormats) {
         QJsonArray{s("OP Mãe : 1", true), _, _, _, n(1023.125, qty), _, _, _},
         QJsonArray{n(0), n(101), d("2026-03-11T08:00:00", dt), s("Salsicha"), n(20, qty), n(0), n(0), _},
         QJsonArray{n(0), n(102), d("2026-03-12T08:00:00", dt), s("Presunto"), n(3, qty), n(0), n(1),
-                   s("12/03/2026 10:00:00")},
+                   d("2026-03-12T10:00:00", dt)},
         QJsonArray{n(0), n(103), d("2026-03-10T08:00:00", dt), s("Mortadela"), n(1000.125, qty), n(0), n(0),
                    _},
         QJsonArray{s("OP Mãe : 2", true), _, _, _, n(17.75, qty), _, _, _},
