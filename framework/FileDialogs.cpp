@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace filedlg {
@@ -40,10 +41,22 @@ QString qtFilter(const QString &pipeFilter) {
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString caption = parts[i];
-        const QString patterns = parts[i + 1].toLower().replace(u';', u' ');
-        if (!caption.contains(u'('))
-            caption += QStringLiteral(" (") + patterns + u')';
-        out << caption;
+        QStringList patterns;
+        const int open = int(caption.indexOf(u'('));
+        if (open >= 0) {
+            patterns = caption.mid(open + 1).remove(u')').split(u' ', Qt::SkipEmptyParts);
+            caption = caption.left(open).trimmed();
+        }
+        patterns += parts[i + 1].split(QRegularExpression(QStringLiteral("[; ]")), Qt::SkipEmptyParts);
+        // Both cases: names on this system are case-sensitive.
+        QStringList both;
+        for (const QString &p : patterns) {
+            for (const QString &v : {p.toLower(), p.toUpper()}) {
+                if (!both.contains(v))
+                    both << v;
+            }
+        }
+        out << caption + QStringLiteral(" (") + both.join(u' ') + u')';
     }
     return out.join(QStringLiteral(";;"));
 }

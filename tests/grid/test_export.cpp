@@ -157,7 +157,7 @@ TEST_F(ExportTest, ExportedFilesReadBackCellByCellInBothFormats) {
               QStringList({"GRADE.XLS", "grade.xlsx"}));
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests[0].title, QString("Exportar dados do grid"));
-    EXPECT_EQ(requests[0].filter, QString("Excel XLSX (*.xlsx);;Excel XLS (*.xls)"));
+    EXPECT_EQ(requests[0].filter, QString("Excel XLSX (*.xlsx *.XLSX);;Excel XLS (*.xls *.XLS)"));
     EXPECT_EQ(requests[0].defaultSuffix, QString("Null"));
     EXPECT_EQ(requests[0].mode, filedlg::Mode::Save);
     EXPECT_TRUE(model.posts.isEmpty()) << "exporting must not write to the data";
