@@ -569,7 +569,9 @@ void DataSet::post() {
         return;
     fire(BeforePost); // a refusal leaves the row in its editing state
     Row &r = m_rows[size_t(m_current)];
-    if (m_state == DataSetState::Insert) {
+    const Row before = cachedUpdates ? Row() : r;
+    const bool inserting = m_state == DataSetState::Insert;
+    if (inserting) {
         r.values = m_buffer;
         r.status = UpdateStatus::Inserted;
         r.sequence = ++m_sequence;
@@ -589,6 +591,19 @@ void DataSet::post() {
             r.original.clear();
             r.status = UpdateStatus::Unmodified;
         }
+    }
+    if (!cachedUpdates && r.status != UpdateStatus::Unmodified) {
+        // Without a cache the row is written now; a failure leaves it in its editing state.
+        try {
+            if (updateObject)
+                applyRows({&r}, {inserting ? UpdateKind::Insert : UpdateKind::Modify});
+        } catch (...) {
+            r = before;
+            throw;
+        }
+        r.status = UpdateStatus::Unmodified;
+        r.original.clear();
+        r.largeModified.clear();
     }
     m_buffer.clear();
     setState(DataSetState::Browse);
@@ -642,7 +657,19 @@ void DataSet::remove() {
         r.status = UpdateStatus::Deleted;
         r.sequence = ++m_sequence;
         r.position = at;
-        m_deleted.push_back(std::move(r));
+        if (!cachedUpdates) {
+            try {
+                if (updateObject)
+                    applyRows({&r}, {UpdateKind::Delete});
+            } catch (...) {
+                r.status = UpdateStatus::Unmodified;
+                r.original.clear();
+                m_rows.insert(m_rows.begin() + at, std::move(r));
+                throw;
+            }
+        } else {
+            m_deleted.push_back(std::move(r));
+        }
     }
     if (m_current >= recordCount())
         m_current = recordCount() - 1;
@@ -780,19 +807,30 @@ void DataSet::applyUpdates() {
         pending.push_back({&r, UpdateKind::Delete});
     if (pending.empty())
         return;
-    if (!updateObject)
-        throw DbError(QStringLiteral("Dataset has no update object"));
     std::sort(pending.begin(), pending.end(),
               [](const Pending &a, const Pending &b) { return a.row->sequence < b.row->sequence; });
+    std::vector<const Row *> rows;
+    std::vector<UpdateKind> kinds;
+    for (const Pending &p : pending) {
+        rows.push_back(p.row);
+        kinds.push_back(p.kind);
+    }
+    applyRows(rows, kinds);
+}
+
+void DataSet::applyRows(const std::vector<const Row *> &rows, const std::vector<UpdateKind> &kinds) {
+    if (!updateObject)
+        throw DbError(QStringLiteral("Dataset has no update object"));
     // The cache is only read here: a failure leaves every row and its status as it was.
     const bool own = !m_db.inTransaction();
     if (own)
         m_db.startTransaction();
     try {
-        for (const Pending &p : pending) {
-            const Row &r = *p.row;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Row &r = *rows[i];
             updateObject->apply(
-                *this, [this, &r](int f, bool old) { return old ? oldValueOf(r, f) : r.values[f]; }, p.kind);
+                *this, [this, &r](int f, bool old) { return old ? oldValueOf(r, f) : r.values[f]; },
+                kinds[i]);
         }
         if (own)
             m_db.commit();

@@ -96,7 +96,8 @@ public:
     void setSql(const QString &text) { m_query.setSql(text); }
     Params &params() { return m_query.params(); }
 
-    // Cached updates are on by default: changes wait for ApplyUpdates.
+    // Cached updates are on by default: changes wait for ApplyUpdates. Off, every post and
+    // delete is written at once (and an in-memory dataset just keeps it).
     bool cachedUpdates = true;
     UpdateSql *updateObject = nullptr;
 
@@ -214,6 +215,7 @@ private:
     bool sameValues(const QVector<QVariant> &a, const QVector<QVariant> &b) const;
     void emitReset();
     int indexOfBookmark(Bookmark b) const;
+    void applyRows(const std::vector<const Row *> &rows, const std::vector<UpdateKind> &kinds);
 
     Database &m_db;
     Query m_query;

@@ -342,6 +342,31 @@ TEST_F(DataSetTest, CheckColumnPostsAtOnceThroughTheModel) {
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("Y"));
 }
 
+TEST_F(DataSetTest, WithoutCacheEveryPostAndDeleteIsWrittenAtOnce) {
+    ds->cachedUpdates = false;
+    ds->open();
+    ds->edit();
+    ds->fieldByName("nome").setValue("Alcatra Grossa");
+    ds->post();
+    EXPECT_FALSE(ds->updatesPending());
+    EXPECT_EQ(tdb->scalar("select nome from pcp_t where id = 1").toString(),
+              QStringLiteral("Alcatra Grossa"));
+    ds->append();
+    ds->fieldByName("id").setValue(3); // exists
+    ds->fieldByName("nome").setValue("Repetida");
+    EXPECT_THROW(ds->post(), DbError);
+    EXPECT_EQ(ds->state(), DataSetState::Insert);
+    EXPECT_EQ(ds->fieldByName("nome").asString(), QStringLiteral("Repetida"));
+    ds->fieldByName("id").setValue(6);
+    ds->post();
+    ds->locate("id", 2);
+    ds->remove();
+    EXPECT_EQ(table(),
+              QStringLiteral("1:Alcatra Grossa:1234.5:a 3:Fraldinha:0:<null> 6:Repetida:<null>:<null>"));
+    EXPECT_EQ(writes(), 3);
+    EXPECT_FALSE(ds->updatesPending());
+}
+
 TEST_F(DataSetTest, InMemoryDataSet) {
     DataSet mem(*base);
     mem.addField("CONECTOR", ParamType::Text);
@@ -354,6 +379,11 @@ TEST_F(DataSetTest, InMemoryDataSet) {
     mem.post();
     EXPECT_EQ(mem.recordCount(), 1);
     EXPECT_DOUBLE_EQ(mem.fieldByName("VALOR1").asFloat(), 2.5);
+    mem.cachedUpdates = false; // a list of criteria keeps what is posted, with nothing to write
+    mem.edit();
+    mem.fieldByName("conector").setValue("OU");
+    mem.post();
+    EXPECT_FALSE(mem.updatesPending());
 }
 
 } // namespace
