@@ -1,5 +1,7 @@
 #include "host/Module.h"
 
+#include "framework/C_FiltroGlobal2.h"
+#include "framework/C_PesquisaGlobal5.h"
 #include "framework/Guard.h"
 #include "framework/Messages.h"
 #include "framework/U_Erro.h"
@@ -34,6 +36,9 @@ void Load() {
     g_loaded = true;
     DataModule_Library = new TDataModule_Library();
     TF_Erro::Create(DataModule_Library);
+    // The shared lookup runs its statements on the data module's database, so it comes after it.
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5();
+    TF_FiltroGlobal2::Instala();
 }
 
 void DBSync(const QString &connectionName) {
@@ -81,6 +86,9 @@ void OpenScheduling(bool modal) {
 }
 
 int Exit() {
+    TF_PesquisaGlobal5 *lookup = F_PesquisaGlobal5;
+    F_PesquisaGlobal5 = nullptr;
+    delete lookup;
     TDataModule_Library *dm = DataModule_Library;
     DataModule_Library = nullptr;
     delete dm;
