@@ -58,6 +58,11 @@ public:
         if (m_grid->m_cellStyle)
             m_grid->m_cellStyle(info, style);
         p->fillRect(opt.rect, style.background);
+        p->save();
+        p->setPen(QColor(0xDC, 0xDC, 0xDC));
+        p->drawLine(opt.rect.topRight(), opt.rect.bottomRight());
+        p->drawLine(opt.rect.bottomLeft(), opt.rect.bottomRight());
+        p->restore();
         if (col.kind == ColumnKind::CheckBox) {
             QStyleOptionViewItem box(opt);
             const QStyle *st = opt.widget ? opt.widget->style() : QApplication::style();
@@ -259,6 +264,19 @@ void GridView::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
     painter->restore();
 }
 
+void GridView::drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const {
+    if (m_grid->gridModel()->isGroup(index)) {
+        QTreeView::drawBranches(painter, rect, index);
+        return;
+    }
+    // A record's indentation takes the colours of its row.
+    const CellStyle &sel = m_grid->selectionColors();
+    const bool selected = selectionModel()->isSelected(index);
+    painter->fillRect(
+        rect, selected ? (sel.background.isValid() ? sel.background : palette().color(QPalette::Highlight))
+                       : palette().color(QPalette::Base));
+}
+
 void GridView::keyPressEvent(QKeyEvent *event) {
     if ((event->key() == Qt::Key_F3 || event->key() == Qt::Key_F4) && state() != EditingState) {
         const QModelIndex cur = currentIndex();
@@ -304,6 +322,11 @@ void GridView::paintEvent(QPaintEvent *event) {
                    Localizer::instance().text(QStringLiteral("scxGridNoDataInfoText"),
                                               QStringLiteral("<No data to display>")));
     }
+}
+
+void GridView::resizeEvent(QResizeEvent *event) {
+    QTreeView::resizeEvent(event);
+    m_grid->fitColumns();
 }
 
 void GridView::scrollContentsBy(int dx, int dy) {
@@ -516,22 +539,26 @@ void Grid::applyColumnLayout() {
     for (int c = 0; c < int(cols.size()); ++c) {
         const bool bandShown = cols[c].band < 0 || isBandVisible(cols[c].band);
         m_view->setColumnHidden(c, !(cols[c].visible && bandShown));
-        if (m_fillWidth) {
-            h->setSectionResizeMode(c, QHeaderView::Stretch);
-        } else {
-            h->setSectionResizeMode(c, QHeaderView::Interactive);
-            h->resizeSection(c, cols[c].width);
-        }
+        h->setSectionResizeMode(c, m_fillWidth ? QHeaderView::Fixed : QHeaderView::Interactive);
+        h->resizeSection(c, cols[c].width);
     }
     // The indentation column comes first and is as wide as the group levels need.
     const int indent = m_model->indentColumn();
     m_view->setTreePosition(indent);
-    if (h->visualIndex(indent) != 0)
+    bool inOrder = h->visualIndex(indent) == 0;
+    for (int c = 0; inOrder && c < indent; ++c)
+        inOrder = h->visualIndex(c) == c + 1;
+    if (!inOrder) {
+        // New columns keep earlier moves: put every section back, then the indentation first.
+        for (int c = 0; c <= indent; ++c)
+            h->moveSection(h->visualIndex(c), c);
         h->moveSection(h->visualIndex(indent), 0);
+    }
     h->setSectionResizeMode(indent, QHeaderView::Fixed);
     h->resizeSection(indent, m_view->indentation() * m_model->groupLevelCount());
     m_view->setColumnHidden(indent, m_model->groupLevelCount() == 0);
     m_view->setRootIsDecorated(m_model->groupLevelCount() > 0);
+    fitColumns();
     if (!m_sortField.isEmpty() && columnIndex(m_sortField) >= 0) {
         h->setSortIndicatorShown(true);
         h->setSortIndicator(columnIndex(m_sortField), m_sortOrder);
@@ -539,6 +566,34 @@ void Grid::applyColumnLayout() {
         h->setSortIndicatorShown(false);
     }
     refreshDecorations();
+}
+
+void Grid::fitColumns() {
+    if (!m_fillWidth)
+        return;
+    // Columns share the width in proportion to the widths they were given.
+    QHeaderView *h = m_view->header();
+    const auto &cols = m_model->columns();
+    const int indent = m_model->indentColumn();
+    int avail = m_view->viewport()->width() - (m_view->isColumnHidden(indent) ? 0 : h->sectionSize(indent));
+    int total = 0, last = -1;
+    for (int c = 0; c < int(cols.size()); ++c) {
+        if (!m_view->isColumnHidden(c)) {
+            total += std::max(1, cols[c].width);
+            last = c;
+        }
+    }
+    if (total <= 0 || avail <= 0)
+        return;
+    int used = 0;
+    for (int c = 0; c < int(cols.size()); ++c) {
+        if (m_view->isColumnHidden(c))
+            continue;
+        const int w =
+            c == last ? std::max(8, avail - used) : std::max(8, std::max(1, cols[c].width) * avail / total);
+        h->resizeSection(c, w);
+        used += w;
+    }
 }
 
 void Grid::refreshDecorations() {

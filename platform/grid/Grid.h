@@ -22,9 +22,11 @@ public:
 protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                  const QModelIndex &index) const override;
+    void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     Grid *m_grid;
@@ -148,6 +150,7 @@ private:
     void updateGroupByBox();
     void onSelectionChanged(const class QItemSelection &selected, const class QItemSelection &deselected);
     void refreshDecorations();
+    void fitColumns();
     void resumePainting();
     void emitButton(const QModelIndex &index);
 

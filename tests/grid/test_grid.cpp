@@ -198,6 +198,16 @@ TEST_F(GridTest, BandsAndColumnsShowAndHide) {
     EXPECT_TRUE(g.findChild<QWidget *>("bandHeader")->isVisible());
     EXPECT_EQ(g.visibleFields(), QStringList({"SELECIONADO", "ID_TABELA_PCP", "DATA_PROGRAMACAO", "DESCRICAO",
                                               "QUANTIDADE", "TURNO1", "SITUACAO_ENCERRADO"}));
+    // On screen, left to right in the order of the bands and of their columns.
+    QStringList onScreen;
+    for (int v = 0; v < g.view()->header()->count(); ++v) {
+        const int logical = g.view()->header()->logicalIndex(v);
+        if (logical < g.columnCount() && !g.view()->isColumnHidden(logical))
+            onScreen << g.column(logical).field;
+    }
+    EXPECT_EQ(onScreen, g.visibleFields());
+    EXPECT_EQ(g.view()->header()->visualIndex(g.columnIndex("SELECIONADO")), 1)
+        << "after the group indentation";
     g.setBandVisible(1, false);
     EXPECT_FALSE(g.isColumnVisible("TURNO1"));
     g.setColumnVisible("DATA_PROGRAMACAO", false);
@@ -210,6 +220,12 @@ TEST_F(GridTest, BandsAndColumnsShowAndHide) {
     EXPECT_FALSE(g.isColumnVisible("DATA_PROGRAMACAO"));
 
     g.setColumnsFillWidth(true);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(g.view()->header()->length(), g.view()->viewport()->width(), 8);
+    // In proportion to the widths given: "Descrição" (150) five times "1o." (30).
+    const int narrow = g.view()->header()->sectionSize(g.columnIndex("TURNO1"));
+    EXPECT_NEAR(g.view()->header()->sectionSize(g.columnIndex("DESCRICAO")), 5 * narrow, 5);
+    g.resize(1400, 400);
     QCoreApplication::processEvents();
     EXPECT_NEAR(g.view()->header()->length(), g.view()->viewport()->width(), 8);
 }
