@@ -114,6 +114,7 @@ struct MessageLog {
     MessageLog() {
         old = msg::setResponder([this](const msg::Request &r) {
             texts << r.text;
+            requests.push_back(r);
             return r.buttons.contains(answer) ? answer : r.buttons.constFirst();
         });
         oldHandler = guard::setHandler([this](std::exception_ptr e) { texts << guard::messageOf(e); });
@@ -123,6 +124,7 @@ struct MessageLog {
         guard::setHandler(oldHandler);
     }
     QStringList texts;
+    std::vector<msg::Request> requests;
     msg::Button answer = msg::Button::Yes;
     msg::Responder old;
     guard::Handler oldHandler;
