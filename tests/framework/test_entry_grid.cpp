@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -149,6 +150,21 @@ TEST_F(EntryGrid, CaptionsFollowTheLanguage) {
     EXPECT_EQ(button(&w, "B_Localiza")->text(), QStringLiteral("En&contra"));
     // An empty Spanish entry keeps the Portuguese text.
     EXPECT_EQ(button(&w, "B_Pesquisa_Principal")->text(), QStringLiteral("&Pesquisa"));
+    // The standard dialogs take their title and buttons from the table too.
+    DataModule_Library->siLangDispatcher_Main.setActiveLanguage(3);
+    msg::setResponder(nullptr);
+    QString title;
+    QStringList buttons;
+    onNextModal([&](QWidget *box) {
+        title = box->windowTitle();
+        for (QAbstractButton *b : box->findChildren<QAbstractButton *>())
+            buttons << b->text();
+        static_cast<QMessageBox *>(box)->reject();
+    });
+    msg::confirm("Continuar?");
+    buttons.sort();
+    EXPECT_EQ(title, QStringLiteral("Confirm"));
+    EXPECT_EQ(buttons, (QStringList{"&No", "&Yes"}));
     DataModule_Library->siLangDispatcher_Main.setActiveLanguage(1);
     EXPECT_EQ(button(&w, "B_Novo")->text(), QStringLiteral("&Novo"));
 }
