@@ -424,9 +424,15 @@ Grid::Grid(QWidget *parent) : QWidget(parent) {
         m_selectedOrder.clear();
         applyColumnLayout();
     });
+    // A regroup of the same rows keeps the focused record and the scroll position.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_keep = {focusedSourceRow(), m_view->currentIndex().column(), m_model->rowCountTotal(),
+                  m_view->verticalScrollBar()->value()};
+    });
     connect(m_model, &GridModel::rebuilt, this, [this] {
         if (m_allExpanded)
             expandAll();
+        restoreFocus(true);
         guard::run([&] { Q_EMIT regrouped(); });
     });
     connect(m_model, &QAbstractItemModel::dataChanged, m_footer, qOverload<>(&QWidget::update));
@@ -605,6 +611,9 @@ void Grid::refreshDecorations() {
 
 void Grid::setGroupFields(const QStringList &fields) {
     m_model->setGroupFields(fields);
+    if (m_allExpanded)
+        m_view->expandAll();
+    restoreFocus(false);
     updateGroupByBox();
     applyColumnLayout();
 }
@@ -694,6 +703,7 @@ void Grid::sortBy(const QString &field, Qt::SortOrder order) {
     m_model->setSort(field, order);
     if (m_allExpanded)
         m_view->expandAll();
+    restoreFocus(false);
     applyColumnLayout();
 }
 
@@ -746,6 +756,18 @@ void Grid::setFocusedSourceRow(int sourceRow, const QString &field) {
     m_view->scrollTo(idx);
     m_view->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
                                                        QItemSelectionModel::Rows);
+}
+
+void Grid::restoreFocus(bool keepScroll) {
+    if (m_keep.row < 0 || m_keep.rows != m_model->rowCountTotal())
+        return;
+    const QModelIndex idx = m_model->indexOfSourceRow(m_keep.row, std::max(0, m_keep.column));
+    m_view->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+    if (keepScroll)
+        m_view->verticalScrollBar()->setValue(m_keep.scroll);
+    else
+        m_view->scrollTo(idx);
 }
 
 void Grid::emitButton(const QModelIndex &index) {

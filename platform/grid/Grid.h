@@ -153,6 +153,7 @@ private:
     void fitColumns();
     void resumePainting();
     void emitButton(const QModelIndex &index);
+    void restoreFocus(bool keepScroll);
 
     GridModel *m_model;
     GridView *m_view;
@@ -170,6 +171,9 @@ private:
     bool m_allExpanded = false;
     int m_suspended = 0;
     QList<int> m_selectedOrder;
+    struct Kept {
+        int row = -1, column = 0, rows = 0, scroll = 0;
+    } m_keep;
 };
 
 } // namespace grid

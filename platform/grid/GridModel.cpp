@@ -205,8 +205,12 @@ void GridModel::build() {
     // Each key column becomes dense ranks (distinct values sorted once), so that the row sort and
     // the group split compare integers.
     std::vector<std::vector<int>> ranks(levels + 1);
-    for (int l = 0; l < levels; ++l)
-        ranks[l] = rankColumn(m_groupCols[l], n);
+    m_groupRanks.assign(levels, {});
+    m_groupValues.assign(levels, {});
+    for (int l = 0; l < levels; ++l) {
+        ranks[l] = rankColumn(m_groupCols[l], n, &m_groupValues[l]);
+        m_groupRanks[l] = ranks[l];
+    }
     const bool sorted = m_sortCol >= 0;
     if (sorted)
         ranks[levels] = rankColumn(m_sortCol, n);
@@ -271,14 +275,16 @@ void GridModel::setDeferred(bool deferred) {
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-std::vector<int> GridModel::rankColumn(int col, int n) const {
+std::vector<int> GridModel::rankColumn(int col, int n, std::vector<QVariant> *valueOfRank) const {
     std::vector<int> id(n);
     std::vector<Key> distinct;
+    std::vector<QVariant> values;
     QHash<QString, int> texts;
     std::unordered_map<double, int> numbers;
     int nullId = -1;
     for (int r = 0; r < n; ++r) {
-        Key k = makeKey(m_source->index(r, col).data(Qt::EditRole));
+        const QVariant raw = m_source->index(r, col).data(Qt::EditRole);
+        Key k = makeKey(raw);
         int *slot = nullptr;
         int fresh = int(distinct.size());
         if (k.kind == 0) {
@@ -293,8 +299,11 @@ std::vector<int> GridModel::rankColumn(int col, int n) const {
                 it = texts.insert(k.str, fresh);
             slot = &it.value();
         }
-        if (*slot == fresh)
+        if (*slot == fresh) {
             distinct.push_back(std::move(k));
+            if (valueOfRank)
+                values.push_back(raw);
+        }
         id[r] = *slot;
     }
     std::vector<int> order(distinct.size());
@@ -306,6 +315,11 @@ std::vector<int> GridModel::rankColumn(int col, int n) const {
         rankOf[order[i]] = i;
     for (int &v : id)
         v = rankOf[v];
+    if (valueOfRank) {
+        valueOfRank->assign(values.size(), QVariant());
+        for (int i = 0; i < int(order.size()); ++i)
+            (*valueOfRank)[i] = values[order[i]];
+    }
     return id;
 }
 
@@ -313,10 +327,18 @@ void GridModel::sourceDataChanged(const QModelIndex &tl, const QModelIndex &br) 
     if (m_rebuildPending || !tl.isValid())
         return;
     m_summariesDirty = true;
-    for (int c : m_groupCols) {
-        if (c >= tl.column() && c <= br.column()) {
-            scheduleRebuild();
-            return;
+    // Whole rows are announced after every post: regroup only when a group value really changed.
+    for (int l = 0; l < int(m_groupCols.size()); ++l) {
+        const int c = m_groupCols[l];
+        if (c < tl.column() || c > br.column() || l >= int(m_groupRanks.size()))
+            continue;
+        for (int r = tl.row(); r <= br.row() && r < int(m_groupRanks[l].size()); ++r) {
+            const Key now = makeKey(m_source->index(r, c).data(Qt::EditRole));
+            const Key was = makeKey(m_groupValues[l][m_groupRanks[l][r]]);
+            if (compareKeys(now, was) != 0 || now.str != was.str) {
+                scheduleRebuild();
+                return;
+            }
         }
     }
     if (m_deferred) {

@@ -92,7 +92,8 @@ private:
     };
     void resolveColumns();
     // Dense ranks of a column's values in sort order; equal values share a rank.
-    std::vector<int> rankColumn(int column, int rows) const;
+    // valueOfRank receives one source value per rank.
+    std::vector<int> rankColumn(int column, int rows, std::vector<QVariant> *valueOfRank = nullptr) const;
     void build();
     void sourceDataChanged(const QModelIndex &tl, const QModelIndex &br);
     void scheduleRebuild();
@@ -124,6 +125,9 @@ private:
     std::vector<int> m_posOf;  // source row -> position in m_order
     std::vector<int> m_leafOf; // position -> node holding the record
     std::vector<Node> m_nodes; // 0 is the root
+    // Per group level: each source row's rank and the value of each rank, to tell a real change.
+    std::vector<std::vector<int>> m_groupRanks;
+    std::vector<std::vector<QVariant>> m_groupValues;
 
     mutable bool m_summariesDirty = true;
     mutable std::vector<QVariant> m_totals;                   // per column

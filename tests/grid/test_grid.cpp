@@ -117,11 +117,25 @@ TEST_F(GridTest, WalkFollowsDisplayedOrderWithGroupRowsStandingForTheirFirstReco
                                       {4, true, 1}, {4, false, 2}, {2, true, 0}};
     EXPECT_EQ(walk(), collapsed);
 
-    // Changing a grouping value regroups, and the groups stay expanded.
+    // A whole row announced after a post, with its group values unchanged, keeps the rows as they are.
     g.expandAll();
+    g.setFocusedSourceRow(3, "DESCRICAO");
+    QSignalSpy regrouped(&g, &Grid::regrouped);
+    model.setData(model.index(3, int(kFields.indexOf("SELECIONADO"))), 1);
+    Q_EMIT model.dataChanged(model.index(3, 0), model.index(3, model.columnCount() - 1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(regrouped.size(), 0);
+    EXPECT_EQ(g.focusedSourceRow(), 3);
+    EXPECT_EQ(g.column(g.view()->currentIndex().column()).field, QString("DESCRICAO"));
+
+    // Changing a grouping value regroups; the groups stay expanded around the same record.
+    g.setFocusedSourceRow(4, "DESCRICAO");
     model.setData(model.index(4, int(kFields.indexOf("ID_TABELA_PCP_MAE"))), 2);
     QCoreApplication::processEvents();
+    EXPECT_EQ(regrouped.size(), 1);
     EXPECT_EQ(displayedOps(), std::vector<int>({101, 102, 104, 105, 103}));
+    EXPECT_EQ(g.focusedSourceRow(), 4);
+    EXPECT_FALSE(g.focusedIsGroup());
 }
 
 TEST_F(GridTest, PaintingResumesOnEveryExitPath) {
@@ -142,7 +156,9 @@ TEST_F(GridTest, PaintingResumesOnEveryExitPath) {
 }
 
 TEST_F(GridTest, HeaderClickSortsAscendingThenDescendingOrHandsTheClickToTheWindow) {
+    g.setFocusedSourceRow(3, "QUANTIDADE");
     clickHeader("DESCRICAO");
+    EXPECT_EQ(g.focusedSourceRow(), 3) << "sorting keeps the focused record";
     EXPECT_EQ(g.sortOrder(), Qt::AscendingOrder);
     EXPECT_EQ(displayedOps(), std::vector<int>({104, 105, 103, 102, 101}));
     clickHeader("DESCRICAO");
