@@ -35,6 +35,8 @@ private:
 // A table or banded grid over any flat model: bands, grouping, check-box columns storing 1/0,
 // read-only and per-row editable columns, colours from a callback, footers with sums and counts,
 // sorting by a header click, selection kept in the order it was made.
+// Its own texts come from the Localizer under the keys "scxGridGroupByBoxCaption" and
+// "scxGridNoDataInfoText".
 class Grid : public QWidget {
     Q_OBJECT
 public:
