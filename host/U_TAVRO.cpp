@@ -54,6 +54,15 @@ QVariant firstValue(Query &q) {
     return q.isEmpty() ? QVariant() : q.value(0);
 }
 
+// The one-row look-up of the generic reads: the texts are the program's own, the key is bound.
+QStringList buscaSql(const QString &tabela, const QString &campos, const QString &campoChave,
+                     const QString &condicao) {
+    QStringList sql{QStringLiteral("select %1 from %2 where %3 = :1").arg(campos, tabela, campoChave)};
+    if (!condicao.isEmpty())
+        sql << QStringLiteral("AND (") + condicao + u')';
+    return sql;
+}
+
 } // namespace
 
 QString NomeRecursoIntegracao(TRecursoIntegracaoProtheus recurso) {
@@ -295,9 +304,7 @@ bool ExecutaRecursoIntegracao(TRecursoIntegracaoProtheus recurso, const QString 
 QVariant BuscaValor(const QString &tabela, const QString &campo, const QString &campoChave,
                     const QVariant &valorChave, const QString &condicao) {
     Query q(DataBase());
-    q.sql() << QStringLiteral("select %1 from %2 where %3 = :1").arg(campo, tabela, campoChave);
-    if (!condicao.isEmpty())
-        q.sql() << QStringLiteral("AND (") + condicao + u')';
+    q.sql() = buscaSql(tabela, campo, campoChave, condicao);
     q.params().add(QStringLiteral("1"), db::ParamType::Text).value =
         valorChave.isNull() ? QVariant() : QVariant(valorChave.toString());
     q.open();
@@ -308,9 +315,7 @@ std::optional<db::Params> BuscaRegistro(const QString &tabela, const QString &ca
                                         const QString &campoChave, const QVariant &valorChave,
                                         const QString &condicao) {
     Query q(DataBase());
-    q.sql() << QStringLiteral("select %1 from %2 where %3 = :1").arg(campos, tabela, campoChave);
-    if (!condicao.isEmpty())
-        q.sql() << QStringLiteral("AND (") + condicao + u')';
+    q.sql() = buscaSql(tabela, campos, campoChave, condicao);
     q.params().add(QStringLiteral("1")).value = valorChave;
     q.open();
     if (q.isEmpty())
@@ -318,25 +323,9 @@ std::optional<db::Params> BuscaRegistro(const QString &tabela, const QString &ca
     db::Params result;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
-        db::ParamType type = db::ParamType::Text;
-        switch (rec.field(i).metaType().id()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-            type = db::ParamType::Float;
-            break;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            type = db::ParamType::Integer;
-            break;
-        case QMetaType::QDate:
-        case QMetaType::QDateTime:
-            type = db::ParamType::Date;
-            break;
-        default:
-            break;
-        }
+        db::ParamType type = db::paramTypeOf(rec.field(i).metaType());
+        if (type == db::ParamType::Blob)
+            type = db::ParamType::Text;
         const QVariant v = q.value(i);
         QString text;
         if (!v.isNull())

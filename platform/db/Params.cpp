@@ -4,6 +4,37 @@
 
 namespace db {
 
+ParamType paramTypeOf(QMetaType type) {
+    switch (type.id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ParamType::Float;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        return ParamType::Integer;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+        return ParamType::Date;
+    case QMetaType::QByteArray:
+        return ParamType::Blob;
+    default:
+        return ParamType::Text;
+    }
+}
+
+QDateTime parseDateText(const QString &text) {
+    const QString s = text.trimmed();
+    QDateTime dt = QDateTime::fromString(s, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(s, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+    return dt;
+}
+
 Param *Params::find(const QString &name) {
     for (auto &p : m_items)
         if (p.name.compare(name, Qt::CaseInsensitive) == 0)
@@ -64,12 +95,7 @@ QVariant Params::bindValue(const Param &p) {
         if (v.typeId() == QMetaType::QDate)
             return QDateTime(v.toDate(), QTime(0, 0));
         if (v.typeId() == QMetaType::QString) {
-            const QString s = v.toString().trimmed();
-            if (s.isEmpty())
-                return nullOf(QMetaType::QDateTime);
-            QDateTime dt = QDateTime::fromString(s, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-            if (!dt.isValid())
-                dt = QDateTime(QDate::fromString(s, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+            const QDateTime dt = parseDateText(v.toString());
             return dt.isValid() ? QVariant(dt) : nullOf(QMetaType::QDateTime);
         }
         return v.toDateTime();

@@ -1,12 +1,19 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 
 namespace db {
 
 enum class ParamType { Unknown, Float, Integer, Date, Text, Blob };
+
+// The parameter type a column of this metatype is read and bound as.
+ParamType paramTypeOf(QMetaType type);
+// A date typed "dd/mm/yyyy", with or without " hh:mm:ss"; invalid when it is neither.
+QDateTime parseDateText(const QString &text);
 
 struct Param {
     QString name;
