@@ -56,8 +56,10 @@ int UpdateSql::apply(DataSet &ds, const std::function<QVariant(int, bool)> &valu
         Param &p = q.params().add(name, f->type() == ParamType::Blob ? ParamType::Blob : f->type());
         p.value = value(f->index(), old && f->name().compare(name, Qt::CaseInsensitive) != 0);
     }
-    q.execSql();
+    const int touched = q.execSql();
     ++statementsRun;
+    if (checkRowsAffected && kind != UpdateKind::Insert && touched == 0)
+        throw DbError(QStringLiteral("O registro foi alterado ou excluído por outro usuário."), {}, sql);
     return 1;
 }
 

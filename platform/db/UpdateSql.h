@@ -32,6 +32,10 @@ public:
     // Runs the statement of one cached row; number of statements sent (0 or 1).
     int apply(DataSet &ds, const std::function<QVariant(int, bool)> &value, UpdateKind kind);
 
+    // A modify or delete that touches no row fails (the row was changed or removed meanwhile),
+    // instead of passing for written.
+    bool checkRowsAffected = false;
+
     // Statements sent since creation (for tests and benchmarks).
     qint64 statementsRun = 0;
 

@@ -101,6 +101,34 @@ TEST_F(DataControlsTest, ShowTheRecordAndWriteTheirContentOnLeaving) {
     EXPECT_FALSE(check->isChecked());
 }
 
+TEST_F(DataControlsTest, CombosStoreTheChosenValue) {
+    DataSet lines(*base);
+    lines.setSql("select * from (values (10::numeric, 'Desossa'), (20, 'Miúdos')) as l(id_linha, descricao)");
+    lines.open();
+    auto *lookup = new DBLookupComboBox(&window);
+    lookup->setDataSource(source);
+    lookup->setDataField("id");
+    lookup->setListSource(&lines, "ID_LINHA", "DESCRICAO");
+    EXPECT_EQ(lookup->count(), 2);
+    EXPECT_EQ(lookup->currentIndex(), -1); // 1 is not a line
+    auto *combo = new DBComboBox(&window);
+    combo->setDataSource(source);
+    combo->setDataField("operacao");
+    combo->setItems({"Produção", "Reprocesso"}, {"P", "R"});
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Produção"));
+    // Choosing an item is what a person does: the activated signal writes the value.
+    lookup->setCurrentIndex(1);
+    Q_EMIT lookup->activated(1);
+    combo->setCurrentIndex(1);
+    Q_EMIT combo->activated(1);
+    EXPECT_EQ(ds->state(), DataSetState::Edit);
+    EXPECT_EQ(ds->fieldByName("id").asInteger(), 20);
+    EXPECT_EQ(ds->fieldByName("operacao").asString(), QStringLiteral("R"));
+    ds->cancel();
+    EXPECT_EQ(lookup->currentIndex(), -1);
+    EXPECT_EQ(combo->currentIndex(), 0);
+}
+
 TEST_F(DataControlsTest, RadioGroupExitRunsWhenTheFocusLeavesTheGroup) {
     int exits = 0;
     radio->OnExit = [&](QWidget *sender) {

@@ -6,6 +6,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -162,6 +163,17 @@ TEST_F(DataSetTest, ApplyJoinsAnOpenTransactionAndLeavesItOpen) {
     base->rollback();
     EXPECT_EQ(tdb->scalar("select nome from pcp_t where id = 1").toString(), QStringLiteral("Alcatra"));
     EXPECT_TRUE(ds->updatesPending()); // the caller's rollback keeps the cache for another try
+}
+
+TEST_F(DataSetTest, AWriteThatFindsNoRowFailsWhenChecked) {
+    upd.checkRowsAffected = true;
+    ds->open();
+    tdb->exec("delete from pcp_t where id = 1"); // another session
+    ds->edit();
+    ds->fieldByName("nome").setValue("Perdida");
+    ds->post();
+    EXPECT_THROW(ds->applyUpdates(), DbError);
+    EXPECT_TRUE(ds->updatesPending());
 }
 
 TEST_F(DataSetTest, UnchangedPostsWriteNothing) {
@@ -365,6 +377,83 @@ TEST_F(DataSetTest, WithoutCacheEveryPostAndDeleteIsWrittenAtOnce) {
               QStringLiteral("1:Alcatra Grossa:1234.5:a 3:Fraldinha:0:<null> 6:Repetida:<null>:<null>"));
     EXPECT_EQ(writes(), 3);
     EXPECT_FALSE(ds->updatesPending());
+}
+
+// Random edits, inserts, deletes and key changes: after every apply and commit the table holds
+// exactly the dataset's rows, and after every cancel the dataset holds exactly the table's.
+TEST_F(DataSetTest, CacheNeverLosesOrRepeatsARow) {
+    upd.checkRowsAffected = true; // a repeated modify or delete would find no row and fail
+    ds->open();
+    auto rowsOf = [&] {
+        QStringList out;
+        for (int r = 0; r < ds->recordCount(); ++r)
+            out << ds->value(r, 0).toString() + u':' + ds->value(r, 1).toString();
+        out.sort();
+        return out.join(u' ');
+    };
+    auto tableRows = [&] {
+        QStringList out;
+        QSqlQuery q(tdb->session());
+        q.exec("select id, coalesce(nome, '') from pcp_t");
+        while (q.next())
+            out << q.value(0).toString() + u':' + q.value(1).toString();
+        out.sort();
+        return out.join(u' ');
+    };
+    quint32 seed = 12345;
+    auto rnd = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % quint32(n));
+    };
+    int nextId = 100, applies = 0, cancels = 0;
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        switch (rnd(8)) {
+        case 0:
+        case 1:
+            if (!ds->isEmpty()) {
+                ds->setRecNo(rnd(ds->recordCount()));
+                ds->edit();
+                ds->fieldByName("nome").setValue(QStringLiteral("n%1").arg(rnd(5)));
+                ds->post();
+            }
+            break;
+        case 2:
+            ds->append();
+            ds->fieldByName("id").setValue(nextId++);
+            ds->fieldByName("nome").setValue(QStringLiteral("novo"));
+            rnd(2) ? ds->post() : ds->cancel();
+            break;
+        case 3:
+            if (!ds->isEmpty()) {
+                ds->setRecNo(rnd(ds->recordCount()));
+                ds->remove();
+            }
+            break;
+        case 4: // a new key for a stored row
+            if (!ds->isEmpty()) {
+                ds->setRecNo(rnd(ds->recordCount()));
+                ds->edit();
+                ds->fieldByName("id").setValue(nextId++);
+                ds->post();
+            }
+            break;
+        case 5:
+        case 6:
+            ds->applyUpdates();
+            ds->commitUpdates();
+            ++applies;
+            ASSERT_EQ(tableRows(), rowsOf());
+            break;
+        case 7:
+            ds->cancelUpdates();
+            ++cancels;
+            ASSERT_EQ(rowsOf(), tableRows());
+            break;
+        }
+    }
+    EXPECT_GT(applies, 50);
+    EXPECT_GT(cancels, 20);
 }
 
 TEST_F(DataSetTest, InMemoryDataSet) {
