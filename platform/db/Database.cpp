@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QUuid>
 
 namespace db {
@@ -10,7 +11,13 @@ namespace db {
 Database::Database(QString databaseName, QObject *parent)
     : QObject(parent), m_databaseName(std::move(databaseName)) {}
 
+void Database::releaseAfterTransaction(std::unique_ptr<QSqlQuery> query) {
+    if (m_inTransaction)
+        m_failed.push_back(std::move(query));
+}
+
 Database::~Database() {
+    m_failed.clear();
     // A borrowed connection belongs to the host; only an own connection is closed.
     if (!m_own.isEmpty()) {
         {
@@ -44,6 +51,7 @@ void Database::attach(const QString &connectionName) {
 }
 
 void Database::detach() {
+    m_failed.clear();
     m_borrowed.clear();
     m_inTransaction = false;
 }
@@ -108,14 +116,18 @@ void Database::startTransaction() {
 void Database::commit() {
     QSqlDatabase c = session();
     m_inTransaction = false;
-    if (!c.commit())
+    const bool ok = c.commit();
+    m_failed.clear();
+    if (!ok)
         throw DbError::fromSql(c.lastError(), QStringLiteral("COMMIT"));
 }
 
 void Database::rollback() {
     QSqlDatabase c = session();
     m_inTransaction = false;
-    if (!c.rollback())
+    const bool ok = c.rollback();
+    m_failed.clear();
+    if (!ok)
         throw DbError::fromSql(c.lastError(), QStringLiteral("ROLLBACK"));
 }
 

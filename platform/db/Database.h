@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
+
+class QSqlQuery;
 
 namespace db {
 
@@ -41,6 +45,10 @@ public:
     void commit();
     void rollback();
 
+    // A failed statement aborts the open transaction, and freeing its server-side statement then
+    // fails too: it is kept until the transaction ends (freed at once outside a transaction).
+    void releaseAfterTransaction(std::unique_ptr<QSqlQuery> query);
+
     // Runs once right after the object opened a connection of its own.
     std::function<void()> afterConnect;
 
@@ -52,6 +60,7 @@ private:
     QString m_borrowed;
     QString m_own;
     bool m_inTransaction = false;
+    std::vector<std::unique_ptr<QSqlQuery>> m_failed;
     struct Closer {
         QObject *owner;
         std::function<void()> close;

@@ -86,16 +86,22 @@ void Query::run(bool expectRows) {
     if (names.isEmpty()) {
         ok = q->exec(positional);
     } else {
-        if (!q->prepare(positional))
-            throw DbError::fromSql(q->lastError(), text);
+        if (!q->prepare(positional)) {
+            const DbError err = DbError::fromSql(q->lastError(), text);
+            m_db.releaseAfterTransaction(std::move(q));
+            throw err;
+        }
         for (const QString &name : names) {
             const Param *p = m_params.find(name);
             q->addBindValue(p ? Params::bindValue(*p) : QVariant(QMetaType(QMetaType::QString)));
         }
         ok = q->exec();
     }
-    if (!ok)
-        throw DbError::fromSql(q->lastError(), text);
+    if (!ok) {
+        const DbError err = DbError::fromSql(q->lastError(), text);
+        m_db.releaseAfterTransaction(std::move(q));
+        throw err;
+    }
     m_query = std::move(q);
     if (expectRows) {
         m_eof = !m_query->next();
