@@ -1,13 +1,126 @@
 #pragma once
 
-#include <QDialog>
+#include "framework/C_EntryGrid5.h"
+#include "platform/db/DataSetTableModel.h"
+#include "platform/db/UpdateSql.h"
 
-// The production-scheduling window: a line's orders.
-class TF_ProgramacaoOrdemProducao : public QDialog {
+#include <QDate>
+#include <QList>
+#include <QStringList>
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+class QPushButton;
+class TF_ProgramacaoOrdemProducaoDetalhe;
+class TF_ProgramacaoOrdemProducaoDetalheMae;
+namespace grid {
+class Grid;
+}
+namespace planner {
+class WeekPlanner;
+class ItemSource;
+struct Item;
+} // namespace planner
+
+// The selection of the industrialised grid: order numbers in the order they were marked and,
+// at the same index, the caption the release button would show for each.
+extern QList<int> OPsSelecionadas;
+extern QStringList LegendasLiberacao;
+
+// The production-scheduling window: a line's orders as generic list, week planner and
+// industrialised grid.
+class TF_ProgramacaoOrdemProducao : public TF_EntryGrid5 {
     Q_OBJECT
 public:
     explicit TF_ProgramacaoOrdemProducao(QWidget *parent = nullptr);
     ~TF_ProgramacaoOrdemProducao() override;
+
+    std::unique_ptr<db::DataSet> Q_Empresa, Q_Parametros, Q_Funcionario, Q_TabelaMae;
+    db::UpdateSql UPD_TabelaMae;
+    db::DataSetTableModel *ModelOrdens = nullptr;
+
+    bool vAbrindoQuery = false;
+    bool v_estoque_on_line = false;
+    bool AceitaMotivo = false;
+
+    QToolButton *b_copiar, *b_novaOpMae, *b_encerrar, *b_insumos, *b_fechar, *b_gerarConsumo, *b_liberarOp;
+    QComboBox *cbLinhaProducao;
+    QTabWidget *PageControl1;
+    QWidget *TabGenerica, *TabProgramada, *TabIndustrializados, *TabProducaoEncomenda;
+    QRadioButton *rbAtiva, *rbConcluida, *rbPausa;
+    QDateEdit *cxDatePeriodo, *edtDataInicio, *edtDataFinal;
+    grid::Grid *grdGenericas, *grdIndustrializados;
+    planner::WeekPlanner *plnProgramadas;
+    planner::ItemSource *ItemSourceOrdens;
+    QPushButton *b_selecionarTodos, *b_desmarcarTodos, *b_inverterSelecao;
+    QAction *Localiza1;
+    int BandaTurno = -1;
+
+    TF_ProgramacaoOrdemProducaoDetalhe *F_Detalhe = nullptr;
+    TF_ProgramacaoOrdemProducaoDetalheMae *F_DetalheMae = nullptr;
+
+    // The line chosen in the chooser (Q_Empresa's current record); false when there is none.
+    bool TemLinha() const;
+    bool LinhaIndustrializada() const;
+    // Makes the line with this id the chosen one and runs Find.
+    void EscolheLinha(double idLinha);
+
+    void Localiza();
+    void AtualizaGrid();
+    void SelecionarOP(int vSituacao);
+    void InverterSelecaoOP();
+    void AjustaQntdTurnos();
+    void ReposicionarCalendario();
+    void setarCaptionBotaoFechar();
+    // Applies a clicked shift value to every marked order that is not ended.
+    void AplicaTurnoSelecionados(int turno, int valor);
+    // Moves the planner item of a row to a new moment; false when the save was refused.
+    bool MoveItem(int row, const QDateTime &inicio);
+    // Whether the row is a mother order (never acted on as an order).
+    bool LinhaMae(int row) const;
+    bool LocalizaOrdem(double id, int tabelaMae);
+
+    void ApagaSelecao();
+    QString LegendaLiberacao(int row) const;
+
+protected:
+    void B_NovoClick() override;
+    void B_AlteraClick() override;
+    void B_ExcluiClick() override;
+    void B_LocalizaClick() override;
+    void MainTableAfterOpen() override;
+    void MainTableAfterPost() override;
+
+private:
+    void CriaTela();
+    void CriaGrids();
+    void ConfiguraMainTable();
+    void ConfiguraTabelaMae();
+    void FormShow();
+    void AbreLinhas();
+    void AbreParametros();
+    void MainTableAfterScroll();
+    void MainTableNewRecord();
+    void MainTableBeforePost();
+    void AtualizaBotoesLinha();
+    void ItemPlanner(planner::Item &item, int row) const;
+    void AlteraRegistroAtual();
+    void NovaOpMae();
+    void ExcluiOpMae();
+    void EditaOpMae(double id);
+    void AposAlteracao();
+    void GravaCache();
+
+    // Field changes the after-post step reacts to.
+    bool m_selecaoAlterada = false;
+    int m_turnoAlterado = 0;
+    int m_valorTurno = 0;
+    bool m_percorrendo = false;
+    bool m_linhaEditando = false;
 };
 
 extern TF_ProgramacaoOrdemProducao *F_ProgramacaoOrdemProducao;

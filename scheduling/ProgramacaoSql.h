@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStringList>
+
+// Statements of the scheduling window, kept apart so that benchmarks run the very same text.
+namespace programacao {
+
+// The order list: orders, industrialised orders and mother orders of one line, with every
+// derived column computed by the server in one statement. Parameters: TIPO, SITUACAO,
+// ID_LINHA_PRODUCAO, DATA_BASE, DATA_INICIO, DATA_FINAL.
+QStringList SqlOrdens();
+// The lines the database user may plan, the company's first.
+QStringList SqlLinhas();
+QStringList SqlParametros();
+QStringList SqlFuncionario();
+// One mother order with its line and family; :ID_TABELA_PCP_MAE 0 gives an empty set.
+QStringList SqlTabelaMae();
+// Everything the save checks of an order row read, in one round trip.
+QStringList SqlDadosGravacao();
+
+// Order columns the list writes back, in the order of the update statement.
+QStringList ColunasGravadas();
+QStringList SqlInsereOrdem();
+QStringList SqlExcluiOrdem();
+
+} // namespace programacao
+
+namespace programacao {
+QStringList SqlInsereTabelaMae();
+QStringList SqlAlteraTabelaMae();
+} // namespace programacao
