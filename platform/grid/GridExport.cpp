@@ -13,6 +13,7 @@ struct ExportColumn {
     const Column *column;
     ValueFormat format;
     int numberStyle = -1, dateStyle = -1, dateTimeStyle = -1;
+    int numericSource = -1; // -1 not known yet; 1 when the source aligns the column as a number
 };
 
 bool hasBandCaptions(const Grid &grid) {
@@ -78,8 +79,8 @@ void writeValue(SheetWriter &w, int row, int col, const QVariant &value, ExportC
     double d = 0;
     if (numeric) {
         d = v.toDouble();
-    } else if (c.format.kind == ValueFormat::Number) {
-        // Decimal columns arrive as text.
+    } else if (c.format.kind == ValueFormat::Number || c.numericSource == 1) {
+        // Decimal columns arrive as text; a column the source aligns as a number is one.
         d = v.toString().toDouble(&numeric);
     }
     if (numeric) {
@@ -149,8 +150,16 @@ void exportGrid(const Grid &grid, SheetWriter &w) {
                     writeValue(w, row, i, s, cols[i]);
             }
         } else {
-            for (int i = 0; i < int(cols.size()); ++i)
+            for (int i = 0; i < int(cols.size()); ++i) {
+                if (cols[i].numericSource < 0) {
+                    const int sc = m->sourceColumn(cols[i].gridColumn);
+                    const QVariant align =
+                        sc < 0 ? QVariant()
+                               : m->sourceModel()->index(r.sourceRow, sc).data(Qt::TextAlignmentRole);
+                    cols[i].numericSource = align.isValid() && (align.toInt() & Qt::AlignRight) ? 1 : 0;
+                }
                 writeValue(w, row, i, m->rawValue(r.sourceRow, cols[i].gridColumn), cols[i]);
+            }
         }
         ++row;
     }

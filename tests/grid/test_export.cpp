@@ -234,3 +234,33 @@ TEST_F(ExportTest, LargeLegacyFilesKeepEveryRowAndRefuseWhatTheFormatCannotHold)
     EXPECT_TRUE(messages.texts[0].contains("XLSX")) << messages.texts[0].toStdString();
     EXPECT_FALSE(QFile::exists(answer));
 }
+
+TEST_F(ExportTest, TextThatTheSourceAlignsAsANumberIsWrittenAsANumber) {
+    // Decimal columns of the database arrive as text; the list aligns its number fields right.
+    QStandardItemModel source;
+    source.setHorizontalHeaderLabels({"CODIGO_PRODUTO", "CONSUMO_REAL", "OBS"});
+    const QList<QStringList> rows = {{"00123", "1234.5", "12"}, {"0456", "-0.25", "x"}};
+    for (const QStringList &r : rows) {
+        QList<QStandardItem *> items;
+        for (const QString &v : r)
+            items << new QStandardItem(v);
+        items[1]->setData(int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
+        source.appendRow(items);
+    }
+    grid::Grid small;
+    small.addColumn({"CODIGO_PRODUTO", "Código"});
+    small.addColumn({"CONSUMO_REAL", "Consumo Real"});
+    small.addColumn({"OBS", "Obs"});
+    small.setModel(&source);
+    for (const QString name : {"num.xlsx", "num.xls"}) {
+        SCOPED_TRACE(name.toStdString());
+        answer = dir.filePath(name);
+        ASSERT_TRUE(guard::run([&] { ExportaGridExcel(&small); }));
+        const QJsonArray got = readBack(answer)["rows"].toArray();
+        ASSERT_EQ(got.size(), 3);
+        const QJsonArray expected = {QJsonArray{s("00123"), n(1234.5), s("12")},
+                                     QJsonArray{s("0456"), n(-0.25), s("x")}};
+        EXPECT_EQ(got[1].toArray(), expected[0].toArray());
+        EXPECT_EQ(got[2].toArray(), expected[1].toArray());
+    }
+}
