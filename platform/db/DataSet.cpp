@@ -19,29 +19,6 @@ ErrorReporter &reporter() {
     return r;
 }
 
-ParamType typeOf(const QSqlField &f) {
-    switch (f.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return ParamType::Float;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::Bool:
-        return ParamType::Integer;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-    case QMetaType::QTime:
-        return ParamType::Date;
-    case QMetaType::QByteArray:
-        return ParamType::Blob;
-    default:
-        return ParamType::Text;
-    }
-}
-
 bool isNumber(const QVariant &v) {
     switch (v.typeId()) {
     case QMetaType::Double:
@@ -61,13 +38,8 @@ bool isNumber(const QVariant &v) {
 QDateTime coerceDate(const QVariant &v) {
     if (v.typeId() == QMetaType::QDate)
         return QDateTime(v.toDate(), QTime(0, 0));
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed();
-        QDateTime dt = QDateTime::fromString(s, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-        if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(s, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
-        return dt;
-    }
+    if (v.typeId() == QMetaType::QString)
+        return parseDateText(v.toString());
     return v.toDateTime();
 }
 
@@ -202,9 +174,7 @@ QVariant Field::coerce(const QVariant &v) const {
             const QString s = v.toString().trimmed();
             if (s.isEmpty())
                 return {};
-            QDateTime dt = QDateTime::fromString(s, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-            if (!dt.isValid())
-                dt = QDateTime(QDate::fromString(s, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+            const QDateTime dt = parseDateText(s);
             if (!dt.isValid())
                 throw DbError(QStringLiteral("'%1' não é uma data válida.").arg(s));
             return dt;
@@ -380,7 +350,7 @@ void DataSet::open() {
         const int n = rec.count();
         for (int i = 0; i < n; ++i) {
             const QSqlField sf = rec.field(i);
-            m_fields.push_back(std::make_unique<Field>(this, i, sf.name(), typeOf(sf)));
+            m_fields.push_back(std::make_unique<Field>(this, i, sf.name(), paramTypeOf(sf.metaType())));
             m_fieldIndex.insert(sf.name().toUpper(), i);
             const auto fmt = m_formats.constFind(sf.name().toUpper());
             if (fmt != m_formats.constEnd())
