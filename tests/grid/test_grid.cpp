@@ -71,6 +71,10 @@ TEST_F(GridTest, CheckBoxesStoreOneAndZeroAndHonourReadOnlyAndPerRowEditability)
     EXPECT_TRUE(model.posts.isEmpty());
     click(0, "TURNO1");
     EXPECT_EQ(value(0, "TURNO1").toInt(), 1);
+    // The space bar toggles the focused check box too.
+    g.setFocusedSourceRow(0, "TURNO1");
+    QTest::keyClick(g.view(), Qt::Key_Space);
+    EXPECT_EQ(value(0, "TURNO1").toInt(), 0);
 
     // A post refused by the checks shows its message, changes nothing and does not escape.
     model.refuse = true;
