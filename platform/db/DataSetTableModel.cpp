@@ -39,6 +39,19 @@ void DataSetTableModel::rebuild() {
             m_fieldOfColumn << (f ? f->index() : -1);
         }
     }
+    rebuildColumnFlags();
+}
+
+void DataSetTableModel::rebuildColumnFlags() {
+    const int n = columnCount();
+    m_checkOfColumn.fill(nullptr, n);
+    m_editableColumn.fill(false, n);
+    for (int c = 0; c < n; ++c) {
+        const QString name = fieldName(c).toUpper();
+        const auto check = m_checks.constFind(name);
+        m_checkOfColumn[c] = check == m_checks.constEnd() ? nullptr : &check.value();
+        m_editableColumn[c] = m_editable.value(name, false);
+    }
 }
 
 void DataSetTableModel::setColumns(const QStringList &fields) {
@@ -57,10 +70,12 @@ void DataSetTableModel::setCheckColumn(const QString &field, bool postAtOnce, co
                                        const QVariant &unchecked) {
     m_checks.insert(field.toUpper(), Check{postAtOnce, checked, unchecked});
     m_editable.insert(field.toUpper(), true);
+    rebuildColumnFlags();
 }
 
 void DataSetTableModel::setEditable(const QString &field, bool editable) {
     m_editable.insert(field.toUpper(), editable);
+    rebuildColumnFlags();
 }
 
 bool DataSetTableModel::isEditable(const QString &field) const {
@@ -101,8 +116,7 @@ QVariant DataSetTableModel::data(const QModelIndex &index, int role) const {
     const int f = fieldIndex(index.column());
     if (f < 0)
         return {};
-    const auto check = m_checks.constFind(fieldName(index.column()).toUpper());
-    if (check != m_checks.constEnd()) {
+    if (const Check *check = checkOf(index.column())) {
         if (role == Qt::CheckStateRole)
             return sameValue(m_ds->value(index.row(), f), check->checked) ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::DisplayRole)
@@ -137,10 +151,10 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex &index) const {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!index.isValid())
         return f;
-    const QString name = fieldName(index.column()).toUpper();
-    if (m_readOnly || !m_editable.value(name, false))
+    const int c = index.column();
+    if (m_readOnly || c >= m_editableColumn.size() || !m_editableColumn[c])
         return f;
-    if (m_checks.contains(name))
+    if (checkOf(c))
         return f | Qt::ItemIsUserCheckable;
     return f | Qt::ItemIsEditable;
 }
@@ -149,10 +163,10 @@ bool DataSetTableModel::setData(const QModelIndex &index, const QVariant &value,
     if (!m_ds || !index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
     const QString name = fieldName(index.column());
-    const auto check = m_checks.constFind(name.toUpper());
-    if (check != m_checks.constEnd() && role != Qt::CheckStateRole)
+    const Check *check = checkOf(index.column());
+    if (check && role != Qt::CheckStateRole)
         return false;
-    if (check == m_checks.constEnd() && role != Qt::EditRole)
+    if (!check && role != Qt::EditRole)
         return false;
     // Views call this from their event handlers: a failure is reported, never thrown on.
     return runReporting([&] {
@@ -161,7 +175,7 @@ bool DataSetTableModel::setData(const QModelIndex &index, const QVariant &value,
             ds.setRecNo(index.row());
         ds.edit();
         Field &field = ds.fieldByName(name);
-        if (check != m_checks.constEnd()) {
+        if (check) {
             const bool on = value.toInt() == Qt::Checked;
             field.setValue(on ? check->checked : check->unchecked);
             if (check->postAtOnce)

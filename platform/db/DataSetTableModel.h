@@ -47,10 +47,17 @@ private:
     };
     int fieldIndex(int column) const;
     void rebuild();
+    // Per column: its check-box settings (null when none) and whether it can be edited.
+    const Check *checkOf(int column) const {
+        return column >= 0 && column < m_checkOfColumn.size() ? m_checkOfColumn[column] : nullptr;
+    }
+    void rebuildColumnFlags();
 
     QPointer<DataSet> m_ds;
     QStringList m_columns;
     QVector<int> m_fieldOfColumn;
+    QVector<const Check *> m_checkOfColumn;
+    QVector<bool> m_editableColumn;
     QHash<QString, QString> m_captions;
     QHash<QString, Check> m_checks;
     QHash<QString, bool> m_editable;
