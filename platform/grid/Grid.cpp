@@ -422,6 +422,7 @@ Grid::Grid(QWidget *parent) : QWidget(parent) {
     connect(m_view, &QTreeView::collapsed, this, [this] { m_allExpanded = false; });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_selectedOrder.clear();
+        m_selectedSet.clear();
         applyColumnLayout();
     });
     // A regroup of the same rows keeps the focused record and the scroll position.
@@ -720,20 +721,37 @@ void Grid::setMultiSelect(bool multi) {
 void Grid::clearSelection() {
     m_view->clearSelection();
     m_selectedOrder.clear();
+    m_selectedSet.clear();
 }
 
+namespace {
+// Records of a selection, row by row (not cell by cell), in display order.
+template <typename F> void forEachRecord(const GridModel *m, const QItemSelection &sel, F f) {
+    for (const QItemSelectionRange &range : sel) {
+        for (int r = range.top(); r <= range.bottom(); ++r) {
+            const QModelIndex i = m->index(r, 0, range.parent());
+            if (i.isValid() && !m->isGroup(i))
+                f(m->sourceRow(i));
+        }
+    }
+}
+} // namespace
+
 void Grid::onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected) {
-    for (const QModelIndex &i : deselected.indexes()) {
-        if (i.column() == 0 && !m_model->isGroup(i))
-            m_selectedOrder.removeOne(m_model->sourceRow(i));
+    // Sets keep this linear when thousands of rows are selected or cleared at once.
+    QSet<int> gone;
+    forEachRecord(m_model, deselected, [&](int row) { gone.insert(row); });
+    if (!gone.isEmpty()) {
+        m_selectedOrder.removeIf([&](int row) { return gone.contains(row); });
+        for (int row : std::as_const(gone))
+            m_selectedSet.remove(row);
     }
-    for (const QModelIndex &i : selected.indexes()) {
-        if (i.column() != 0 || m_model->isGroup(i))
-            continue;
-        const int row = m_model->sourceRow(i);
-        if (!m_selectedOrder.contains(row))
+    forEachRecord(m_model, selected, [&](int row) {
+        if (!m_selectedSet.contains(row)) {
+            m_selectedSet.insert(row);
             m_selectedOrder << row;
-    }
+        }
+    });
     guard::run([&] { Q_EMIT selectionChanged(); });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridTypes.h"
 
+#include <QSet>
 #include <QTreeView>
 #include <QWidget>
 #include <vector>
@@ -173,6 +174,7 @@ private:
     bool m_allExpanded = false;
     int m_suspended = 0;
     QList<int> m_selectedOrder;
+    QSet<int> m_selectedSet;
     struct Kept {
         int row = -1, column = 0, rows = 0, scroll = 0;
     } m_keep;

@@ -293,6 +293,12 @@ TEST_F(GridTest, MultiSelectionKeepsTheOrderOfSelecting) {
     EXPECT_EQ(g.selectedSourceRows(), QList<int>({3, 4}));
     click(0, "DESCRICAO");
     EXPECT_EQ(g.selectedSourceRows(), QList<int>({0}));
+    g.view()->selectAll(); // the rest follow in display order
+    EXPECT_EQ(g.selectedSourceRows(), QList<int>({0, 1, 2, 3, 4}));
+    click(2, "DESCRICAO", Qt::ControlModifier);
+    EXPECT_EQ(g.selectedSourceRows(), QList<int>({0, 1, 3, 4}));
+    g.clearSelection();
+    EXPECT_TRUE(g.selectedSourceRows().isEmpty());
 
     QSignalSpy doubleClicks(&g, &Grid::rowDoubleClicked);
     QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, g.cellRect(2, "DESCRICAO").center());
