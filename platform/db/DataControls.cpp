@@ -96,9 +96,11 @@ void DBEdit::updateRecord() {
     if (!f)
         return;
     beginEdit();
-    Updating u(m_updating);
-    f->setValue(upperCase ? text().toUpper() : text());
-    m_dirty = false;
+    {
+        Updating u(m_updating);
+        f->setValue(upperCase ? text().toUpper() : text());
+    }
+    refresh(); // the field's own text of what was typed
 }
 
 void DBEdit::refresh() {
@@ -287,6 +289,7 @@ void DBDateEdit::updateRecord() {
         f->setValue(QDateTime(d, old.isValid() ? old.time() : QTime(0, 0)));
     }
     m_dirty = false;
+    refresh();
 }
 
 void DBDateEdit::refresh() {

@@ -142,10 +142,11 @@ QVariant Field::coerce(const QVariant &v) const {
             const QString s = v.toString().trimmed();
             if (s.isEmpty())
                 return {};
+            // Typed text follows the user's settings ("1.234,5" in Brazil); plain "2.5" is read as well.
             bool ok = false;
-            double d = s.toDouble(&ok);
+            double d = QLocale().toDouble(s, &ok);
             if (!ok)
-                d = QLocale().toDouble(s, &ok);
+                d = s.toDouble(&ok);
             if (!ok)
                 throw DbError(QStringLiteral("'%1' não é um valor numérico válido.").arg(s));
             return d;
@@ -224,8 +225,10 @@ QString Field::asString() const {
                                         : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     if (v.typeId() == QMetaType::Double) {
-        const double d = v.toDouble();
-        return QString::number(d, 'g', 15);
+        // With the user's decimal separator, as typed in an edit; no grouping.
+        QLocale loc;
+        loc.setNumberOptions(QLocale::OmitGroupSeparator);
+        return loc.toString(v.toDouble(), 'g', 15);
     }
     return v.toString();
 }

@@ -101,6 +101,31 @@ TEST_F(DataControlsTest, ShowTheRecordAndWriteTheirContentOnLeaving) {
     EXPECT_FALSE(check->isChecked());
 }
 
+TEST_F(DataControlsTest, NumbersAreTypedWithTheUsersSeparators) {
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    auto *qtd = new DBEdit(&window);
+    window.layout()->addWidget(qtd);
+    qtd->show();
+    qtd->setDataSource(source);
+    qtd->setDataField("id");
+    const struct {
+        const char *typed;
+        double value;
+        const char *shown;
+    } cases[] = {
+        {"1.234,5", 1234.5, "1234,5"}, {"2,75", 2.75, "2,75"}, {"2.5", 2.5, "2,5"}, {"1.234", 1234, "1234"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        qtd->setFocus();
+        qtd->selectAll();
+        QTest::keyClicks(qtd, c.typed);
+        other->setFocus();
+        EXPECT_DOUBLE_EQ(ds->fieldByName("id").asFloat(), c.value);
+        EXPECT_EQ(qtd->text(), QString::fromLatin1(c.shown));
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
 TEST_F(DataControlsTest, CombosStoreTheChosenValue) {
     DataSet lines(*base);
     lines.setSql("select * from (values (10::numeric, 'Desossa'), (20, 'Miúdos')) as l(id_linha, descricao)");
