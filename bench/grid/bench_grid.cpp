@@ -3,7 +3,8 @@
 //    the bare query model with the same rows;
 //  - walking every displayed row marking it (painting suspended), beside setting the same values
 //    on the model directly;
-//  - exporting 100,000 rows to .xlsx, beside libxlsxwriter writing the same cells directly.
+//  - exporting 100,000 rows to .xlsx, and 65,000 to .xls, beside libxlsxwriter writing the same
+//    cells directly.
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridExport.h"
 #include "platform/grid/SheetWriter.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -191,9 +193,40 @@ void benchPlanner() {
     report("planner: items of 50,000 rows, activate, paint", planner, "bare: read the same fields", bare);
 }
 
-void benchExport() {
+// libxlsxwriter writing the grid's cells straight from memory: the bare cost of an export.
+void writeDirect(const QByteArray &path, const TableModel &m, int rows) {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *book = workbook_new_opt(path.constData(), &options);
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Plan1");
+    lxw_format *bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_format *date = workbook_add_format(book);
+    format_set_num_format(date, "dd/mm/yyyy hh:mm:ss");
+    lxw_format *qty = workbook_add_format(book);
+    format_set_num_format(qty, "#,##0.000");
+    for (int c = 0; c < 5; ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 12, nullptr);
+    const char *titles[] = {"O. P.", "Programação", "Descrição", "Quantidade", "1o."};
+    for (int c = 0; c < 5; ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), titles[c], bold);
+    const QDate epoch(1899, 12, 30);
+    for (int r = 0; r < rows; ++r) {
+        const auto &row = m.rows[r];
+        const QDateTime dt = row[3].toDateTime();
+        worksheet_write_number(sheet, r + 1, 0, row[2].toInt(), nullptr);
+        worksheet_write_number(sheet, r + 1, 1,
+                               epoch.daysTo(dt.date()) + dt.time().msecsSinceStartOfDay() / 86400000.0, date);
+        worksheet_write_string(sheet, r + 1, 2, row[4].toString().toUtf8().constData(), nullptr);
+        worksheet_write_number(sheet, r + 1, 3, row[6].toDouble(), qty);
+        worksheet_write_number(sheet, r + 1, 4, row[7].toInt(), nullptr);
+    }
+    workbook_close(book);
+}
+
+void benchExport(int rows, bool legacy) {
     TableModel m;
-    fillOrders(m, 100000);
+    fillOrders(m, rows);
     grid::Grid g;
     g.addColumn({"ID_TABELA_PCP", "O. P."});
     g.addColumn({"DATA_PROGRAMACAO", "Programação"});
@@ -202,47 +235,19 @@ void benchExport() {
     g.addColumn({"TURNO1", "1o.", grid::ColumnKind::CheckBox});
     g.setModel(&m);
     QTemporaryDir dir;
-    const QString file = dir.filePath("grid.xlsx");
+    const QString file = dir.filePath(legacy ? "grid.xls" : "grid.xlsx");
     const QByteArray direct = QFile::encodeName(dir.filePath("direct.xlsx"));
-
     const double exported = bestOf(3, [&] {
-        auto w = grid::openXlsx(file, QStringLiteral("Plan1"));
+        auto w = legacy ? grid::openXls(file, QStringLiteral("Plan1"))
+                        : grid::openXlsx(file, QStringLiteral("Plan1"));
         grid::exportGrid(g, *w);
         w->close();
     });
-    // The same cells, values taken straight from memory.
-    const double bare = bestOf(3, [&] {
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
-        lxw_workbook *book = workbook_new_opt(direct.constData(), &options);
-        lxw_worksheet *sheet = workbook_add_worksheet(book, "Plan1");
-        lxw_format *bold = workbook_add_format(book);
-        format_set_bold(bold);
-        lxw_format *date = workbook_add_format(book);
-        format_set_num_format(date, "dd/mm/yyyy hh:mm:ss");
-        lxw_format *qty = workbook_add_format(book);
-        format_set_num_format(qty, "#,##0.000");
-        for (int c = 0; c < 5; ++c)
-            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 12, nullptr);
-        const char *titles[] = {"O. P.", "Programação", "Descrição", "Quantidade", "1o."};
-        for (int c = 0; c < 5; ++c)
-            worksheet_write_string(sheet, 0, lxw_col_t(c), titles[c], bold);
-        const QDate epoch(1899, 12, 30);
-        for (int r = 0; r < int(m.rows.size()); ++r) {
-            const auto &row = m.rows[r];
-            const QDateTime dt = row[3].toDateTime();
-            worksheet_write_number(sheet, r + 1, 0, row[2].toInt(), nullptr);
-            worksheet_write_number(sheet, r + 1, 1,
-                                   epoch.daysTo(dt.date()) + dt.time().msecsSinceStartOfDay() / 86400000.0,
-                                   date);
-            worksheet_write_string(sheet, r + 1, 2, row[4].toString().toUtf8().constData(), nullptr);
-            worksheet_write_number(sheet, r + 1, 3, row[6].toDouble(), qty);
-            worksheet_write_number(sheet, r + 1, 4, row[7].toInt(), nullptr);
-        }
-        workbook_close(book);
-    });
-    report("export: 100,000 rows to .xlsx through the grid", exported, "bare: libxlsxwriter, same cells",
-           bare);
+    const double bare = bestOf(3, [&] { writeDirect(direct, m, rows); });
+    const QByteArray what = QStringLiteral("export: %1 rows to %2 through the grid")
+                                .arg(QLocale(QLocale::English).toString(rows), legacy ? ".xls" : ".xlsx")
+                                .toUtf8();
+    report(what.constData(), exported, "bare: libxlsxwriter, same cells", bare);
 }
 
 } // namespace
@@ -261,6 +266,8 @@ int main(int argc, char **argv) {
     benchOpen(db);
     benchWalk();
     benchPlanner();
-    benchExport();
+    benchExport(100000, false);
+    // The legacy format holds 65,536 rows; the bare reference is the same cells in .xlsx.
+    benchExport(65000, true);
     return 0;
 }
