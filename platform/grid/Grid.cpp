@@ -664,6 +664,11 @@ void Grid::setSelectionColors(const QColor &text, const QColor &background) {
     m_view->viewport()->update();
 }
 
+void Grid::setGroupSummariesVisible(bool visible) {
+    m_model->setGroupSummariesVisible(visible);
+    m_view->viewport()->update();
+}
+
 void Grid::setFooterVisible(bool visible) {
     m_footer->setVisible(visible);
 }

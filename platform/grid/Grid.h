@@ -87,6 +87,8 @@ public:
     void setSelectionColors(const QColor &text, const QColor &background);
     CellStyle selectionColors() const { return m_selectionColors; }
 
+    // Group rows show the sums and counts of their records' columns unless turned off.
+    void setGroupSummariesVisible(bool visible);
     void setFooterVisible(bool visible);
     bool isFooterVisible() const;
     QVariant summary(const QString &field) const;

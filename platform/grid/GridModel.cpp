@@ -623,7 +623,7 @@ QVariant GridModel::summary(int column) const {
 }
 
 QVariant GridModel::groupSummary(const QModelIndex &groupIndex, int column) const {
-    if (!isGroup(groupIndex))
+    if (!m_groupSummaries || !isGroup(groupIndex))
         return {};
     computeSummaries();
     const auto &t = m_groupTotals[nodeOf(groupIndex)];

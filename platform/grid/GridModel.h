@@ -65,6 +65,8 @@ public:
     // Summaries over all records, or over one group's records.
     QVariant summary(int column) const;
     QVariant groupSummary(const QModelIndex &groupIndex, int column) const;
+    void setGroupSummariesVisible(bool visible) { m_groupSummaries = visible; }
+    bool groupSummariesVisible() const { return m_groupSummaries; }
     QString formatted(int column, const QVariant &value) const;
     QVariant rawValue(int sourceRow, int column) const;
 
@@ -119,6 +121,7 @@ private:
     bool m_rebuildPending = false;
     bool m_building = false;
     bool m_deferred = false;
+    bool m_groupSummaries = true;
     bool m_changedWhileDeferred = false;
 
     std::vector<int> m_order;  // source rows in display order

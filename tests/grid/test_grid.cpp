@@ -202,6 +202,9 @@ TEST_F(GridTest, FootersAndGroupRowsCarrySumsAndCountsThatFollowEdits) {
     EXPECT_EQ(g.gridModel()->groupCaption(mae1), QString("OP Mãe : 1"));
     EXPECT_DOUBLE_EQ(g.gridModel()->groupSummary(mae1, g.columnIndex("QUANTIDADE")).toDouble(), 1023.125);
     EXPECT_EQ(mae1.siblingAtColumn(g.columnIndex("QUANTIDADE")).data().toString(), QString("1.023,125"));
+    g.setGroupSummariesVisible(false);
+    EXPECT_FALSE(mae1.siblingAtColumn(g.columnIndex("QUANTIDADE")).data().isValid());
+    g.setGroupSummariesVisible(true);
 
     model.setData(model.index(3, int(kFields.indexOf("QUANTIDADE"))), 4.0);
     EXPECT_DOUBLE_EQ(g.summary("QUANTIDADE").toDouble(), 1041.875);
