@@ -424,11 +424,16 @@ Grid::Grid(QWidget *parent) : QWidget(parent) {
         m_selectedOrder.clear();
         m_selectedSet.clear();
         applyColumnLayout();
+        m_widths.clear();
     });
     // A regroup of the same rows keeps the focused record and the scroll position.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         m_keep = {focusedSourceRow(), m_view->currentIndex().column(), m_model->rowCountTotal(),
                   m_view->verticalScrollBar()->value()};
+        // Widths the user gave survive a reload.
+        m_widths.clear();
+        for (int c = 0; c < columnCount() && c < m_view->header()->count(); ++c)
+            m_widths << m_view->header()->sectionSize(c);
     });
     connect(m_model, &GridModel::rebuilt, this, [this] {
         if (m_allExpanded)
@@ -489,8 +494,11 @@ void Grid::rebuildColumns() {
         if (c.band < 0 || c.band >= int(m_bands.size()))
             ordered.push_back(c);
     }
+    m_columnsChanged = true;
     m_model->setColumns(ordered);
     applyColumnLayout();
+    m_columnsChanged = false;
+    m_widths.clear();
 }
 
 int Grid::columnIndex(const QString &field) const {
@@ -547,7 +555,14 @@ void Grid::applyColumnLayout() {
         const bool bandShown = cols[c].band < 0 || isBandVisible(cols[c].band);
         m_view->setColumnHidden(c, !(cols[c].visible && bandShown));
         h->setSectionResizeMode(c, m_fillWidth ? QHeaderView::Fixed : QHeaderView::Interactive);
-        h->resizeSection(c, cols[c].width);
+        int width = cols[c].width;
+        if (m_columnsChanged)
+            width = cols[c].width;
+        else if (m_widths.size() == int(cols.size()) && m_widths[c] > 0)
+            width = m_widths[c]; // as before the reload
+        else if (h->sectionSize(c) > 0)
+            width = h->sectionSize(c); // as the user left it
+        h->resizeSection(c, width);
     }
     // The indentation column comes first and is as wide as the group levels need.
     const int indent = m_model->indentColumn();

@@ -177,6 +177,8 @@ private:
     int m_suspended = 0;
     QList<int> m_selectedOrder;
     QSet<int> m_selectedSet;
+    QList<int> m_widths; // section widths before a reload
+    bool m_columnsChanged = false;
     struct Kept {
         int row = -1, column = 0, rows = 0, scroll = 0;
     } m_keep;

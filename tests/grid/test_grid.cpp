@@ -242,6 +242,16 @@ TEST_F(GridTest, BandsAndColumnsShowAndHide) {
     EXPECT_TRUE(g.isColumnVisible("TURNO1"));
     EXPECT_FALSE(g.isColumnVisible("DATA_PROGRAMACAO"));
 
+    // A width the user gave survives a reload of the list.
+    g.view()->header()->resizeSection(g.columnIndex("DESCRICAO"), 222);
+    fillOrders(model, sampleOrders());
+    EXPECT_EQ(g.view()->header()->sectionSize(g.columnIndex("DESCRICAO")), 222);
+    EXPECT_FALSE(g.isColumnVisible("DATA_PROGRAMACAO"));
+    g.view()->header()->resizeSection(g.columnIndex("DESCRICAO"), 180);
+    g.setBandVisible(2, false);
+    EXPECT_EQ(g.view()->header()->sectionSize(g.columnIndex("DESCRICAO")), 180);
+    g.setBandVisible(2, true);
+
     g.setColumnsFillWidth(true);
     QCoreApplication::processEvents();
     EXPECT_NEAR(g.view()->header()->length(), g.view()->viewport()->width(), 8);
