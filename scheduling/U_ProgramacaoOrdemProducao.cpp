@@ -219,6 +219,18 @@ void TF_ProgramacaoOrdemProducao::CriaTela() {
     OnClick(b_inverterSelecao, [this] { InverterSelecaoOP(); });
     PageControl1->addTab(TabIndustrializados, QStringLiteral("Industrializados"));
 
+    // The generic list and the dated lists are different statements: a tab that needs the other one reloads.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        guard::run([this] {
+            const QString tipo =
+                PageControl1->currentWidget() == TabGenerica ? QStringLiteral("G") : QStringLiteral("P");
+            if (!vAbrindoQuery && MainTable->active() &&
+                MainTable->params().value(QStringLiteral("TIPO")) != tipo &&
+                PageControl1->currentWidget() != TabProducaoEncomenda)
+                Localiza();
+        });
+    });
+
     TabProducaoEncomenda = new QWidget;
     TabProducaoEncomenda->setObjectName(QStringLiteral("TabProducaoEncomenda"));
     PageControl1->addTab(TabProducaoEncomenda, S("Produção por encomenda"));

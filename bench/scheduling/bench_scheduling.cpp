@@ -1,0 +1,241 @@
+// The scheduling window on a line with 20,000 orders in its programmed window: Find beside the bare
+// statement with the same parameters, opening the window to its first paint, and "Selecionar Todos"
+// and a shift click over 2,000 marked industrialised orders beside the same UPDATEs run bare.
+#include "framework/Guard.h"
+#include "framework/Messages.h"
+#include "host/Module.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/grid/Grid.h"
+#include "scheduling/ProgramacaoSql.h"
+#include "scheduling/U_ProgramacaoOrdemProducao.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QTabWidget>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double ms(const QElapsedTimer &t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void exec(const QString &sql) {
+    db::Query q(DataBase(), sql);
+    q.execSql();
+}
+
+// 2,000 industrialised orders of today on the first industrialised line, numbered apart from the
+// plant's own; removed again at the end.
+constexpr int kBase = 900000000;
+constexpr int kMarcadas = 2000;
+
+void removeOrdens() {
+    exec(QStringLiteral("delete from tavro_pcp.ordem_producao where id_tabela_pcp >= %1").arg(kBase));
+    exec(QStringLiteral("delete from tavro_pcp.tabela_pcp where id_tabela_pcp >= %1").arg(kBase));
+}
+
+double criaOrdens() {
+    removeOrdens();
+    db::Query q(DataBase(), QStringLiteral("select min(id_linha_producao) from tavro_pcp.linha_producao"
+                                           " where tipo_processo = 'I' and ativa = 1"));
+    q.open();
+    const double linha = q.value(0).toDouble();
+    exec(QStringLiteral(
+             "insert into tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, "
+             "descricao, origem, prioridade, data_programacao) select %1 + g, l.codigo_empresa, "
+             "l.id_linha_producao, 'Bench ' || g, 'I', g, current_date + interval '8 hours' "
+             "from generate_series(1, %2) g, tavro_pcp.linha_producao l where l.id_linha_producao = %3")
+             .arg(kBase)
+             .arg(kMarcadas)
+             .arg(linha));
+    exec(QStringLiteral("insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp) "
+                        "select %1 + g, %1 + g from generate_series(1, %2) g")
+             .arg(kBase)
+             .arg(kMarcadas));
+    return linha;
+}
+
+// The same list statement with the same parameters, fetched with nothing around it.
+double findBare(const db::Params &params, int *rows) {
+    QElapsedTimer t;
+    t.start();
+    db::Query q(DataBase());
+    q.sql() = programacao::SqlOrdens();
+    for (const db::Param &p : params)
+        q.params().add(p.name, p.type).value = p.value;
+    q.open();
+    const int cols = q.fieldCount();
+    std::vector<QVariant> sink;
+    *rows = 0;
+    for (; !q.eof(); q.next()) {
+        sink.clear();
+        for (int c = 0; c < cols; ++c)
+            sink.push_back(q.value(c));
+        ++*rows;
+    }
+    return ms(t);
+}
+
+// One UPDATE per order, in one transaction, as prepared statements.
+double updatesBare(const QString &sql, const std::function<void(db::Query &, int)> &bind) {
+    QElapsedTimer t;
+    t.start();
+    DataBase().startTransaction();
+    db::Query q(DataBase(), sql);
+    for (int i = 1; i <= kMarcadas; ++i) {
+        bind(q, i);
+        q.execSql();
+    }
+    DataBase().commit();
+    return ms(t);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    const QString dbName = qEnvironmentVariable("PCP_BENCH_DB", QStringLiteral("pcp_bench"));
+    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("host"));
+    c.setDatabaseName(dbName);
+    if (!c.open()) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(dbName), qPrintable(c.lastError().text()));
+        return 1;
+    }
+    msg::setResponder([](const msg::Request &r) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
+        return msg::Button::Ok;
+    });
+    module::Load();
+    module::DBSync(QStringLiteral("host"));
+    guard::setHandler(
+        [](std::exception_ptr e) { std::fprintf(stderr, "error: %s\n", qPrintable(guard::messageOf(e))); });
+    exec(QStringLiteral("insert into tavro_pcp.usuario_linha_producao select id_linha_producao, session_user "
+                        "from tavro_pcp.linha_producao on conflict do nothing"));
+    exec(QStringLiteral("insert into tavro.usuario_empresa (codigo_empresa) select codigo_empresa "
+                        "from tavro_fis.empresa on conflict do nothing"));
+
+    // The busiest line, as a planner would choose it.
+    db::Query busiest(DataBase(), QStringLiteral("select id_linha_producao from tavro_pcp.tabela_pcp"
+                                                 " group by 1 order by count(*) desc limit 1"));
+    busiest.open();
+    const double linha = busiest.value(0).toDouble();
+
+    constexpr int runs = 5;
+    std::vector<double> paint, find, bare;
+    int rows = 0, listed = 0;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        auto *w = new TF_ProgramacaoOrdemProducao();
+        w->resize(1280, 800);
+        w->show();
+        QApplication::processEvents();
+        w->grab(); // the first paint
+        paint.push_back(ms(t));
+        w->EscolheLinha(linha);
+        w->PageControl1->setCurrentWidget(w->TabProgramada);
+        t.restart();
+        w->Localiza();
+        w->grab();
+        find.push_back(ms(t));
+        listed = w->MainTable->recordCount();
+        bare.push_back(findBare(w->MainTable->params(), &rows));
+        delete w;
+    }
+    std::printf(
+        "Find on a line of %d orders (to its repaint): window %.1f ms, bare statement %.1f ms, ratio %.2f\n",
+        listed, median(find), median(bare), median(find) / median(bare));
+    if (rows != listed)
+        std::fprintf(stderr, "row counts differ: %d vs %d\n", listed, rows);
+    std::printf("opening the window to its first paint: %.1f ms (the first line's Find included)\n",
+                median(paint));
+
+    // Marking and a shift click over 2,000 industrialised orders.
+    const double linhaI = criaOrdens();
+    // --shots DIR: pictures of the planner and of the industrialised grid
+    const int shots = QApplication::arguments().indexOf(QStringLiteral("--shots"));
+    if (shots > 0 && shots + 1 < QApplication::arguments().size()) {
+        const QString dir = QApplication::arguments().at(shots + 1);
+        TF_ProgramacaoOrdemProducao w;
+        w.resize(1280, 800);
+        w.show();
+        QApplication::processEvents();
+        w.EscolheLinha(linha);
+        w.PageControl1->setCurrentWidget(w.TabProgramada);
+        w.grab().save(dir + QStringLiteral("/programadas.png"));
+        w.EscolheLinha(linhaI);
+        w.PageControl1->setCurrentWidget(w.TabIndustrializados);
+        w.grab().save(dir + QStringLiteral("/industrializados.png"));
+    }
+    std::vector<double> marca, marcaBare, turno, turnoBare;
+    for (int i = 0; i < 3; ++i) {
+        auto *w = new TF_ProgramacaoOrdemProducao();
+        w->show();
+        QApplication::processEvents();
+        w->EscolheLinha(linhaI);
+        w->PageControl1->setCurrentWidget(w->TabIndustrializados);
+        QElapsedTimer t;
+        t.start();
+        w->SelecionarOP(1);
+        marca.push_back(ms(t));
+        if (OPsSelecionadas.size() < kMarcadas)
+            std::fprintf(stderr, "only %d orders marked\n", int(OPsSelecionadas.size()));
+        // the row writes the list would send without changed-only writing
+        marcaBare.push_back(updatesBare(
+            QStringLiteral("update tavro_pcp.tabela_pcp set situacao = situacao, prioridade = prioridade,"
+                           " descricao = descricao, turno1 = turno1 where id_tabela_pcp = :id"),
+            [](db::Query &q, int i) { q.params().setFloat(QStringLiteral("id"), kBase + i); }));
+
+        const int valor = (i % 2 == 0) ? 1 : 0;
+        t.restart();
+        w->AplicaTurnoSelecionados(1, valor);
+        turno.push_back(ms(t));
+        const int volta = 1 - valor;
+        QElapsedTimer tb;
+        tb.start();
+        DataBase().startTransaction();
+        {
+            db::Query q(
+                DataBase(),
+                QStringLiteral("update tavro_pcp.tabela_pcp set turno1 = :v where id_tabela_pcp = :id"));
+            for (int k = 1; k <= kMarcadas; ++k) {
+                q.params().setFloat(QStringLiteral("v"), volta);
+                q.params().setFloat(QStringLiteral("id"), kBase + k);
+                q.execSql();
+            }
+            for (const char *tabela : {"tavro_pcp.item_tabela_pcp", "tavro_pcp.ordem_producao"}) {
+                db::Query b(DataBase(),
+                            QStringLiteral("update %1 set turno1 = :v where id_tabela_pcp >= :base")
+                                .arg(QString::fromLatin1(tabela)));
+                b.params().setFloat(QStringLiteral("v"), volta);
+                b.params().setFloat(QStringLiteral("base"), kBase);
+                b.execSql();
+            }
+        }
+        DataBase().commit();
+        turnoBare.push_back(ms(tb));
+        delete w;
+    }
+    std::printf(
+        "\"Selecionar Todos\" over %d orders: %.1f ms (no row written), beside %d bare row UPDATEs %.1f ms, "
+        "ratio %.2f\n",
+        kMarcadas, median(marca), kMarcadas, median(marcaBare), median(marca) / median(marcaBare));
+    std::printf("shift click over %d marked orders: %.1f ms, the same UPDATEs bare %.1f ms, ratio %.2f\n",
+                kMarcadas, median(turno), median(turnoBare), median(turno) / median(turnoBare));
+    removeOrdens();
+    module::Exit();
+    return 0;
+}
