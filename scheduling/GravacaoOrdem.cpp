@@ -76,6 +76,10 @@ void ValidaGravacaoOrdem(db::DataSet &T, TF_ProgramacaoOrdemProducaoDetalhe *edi
     q.sql() = programacao::SqlDadosGravacao();
     q.params().setFloat(QStringLiteral("CODIGO_FAMILIA"), familia.value());
     q.params().setDate(QStringLiteral("DATA_PROGRAMACAO"), F(T, "DATA_PROGRAMACAO").value());
+    // The day's count reads the whole order table: a row that keeps its moment keeps its position.
+    db::Field &programacao = F(T, "DATA_PROGRAMACAO");
+    const bool conta = inserindo || !db::sameValue(programacao.value(), programacao.oldValue());
+    q.params().setInteger(QStringLiteral("CONTA"), conta ? 1 : 0);
     q.params().setFloat(QStringLiteral("ID_TABELA_PCP"), F(T, "ID_TABELA_PCP").value());
     q.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), F(T, "ID_LINHA_PRODUCAO").value());
     q.open();
@@ -108,7 +112,8 @@ void ValidaGravacaoOrdem(db::DataSet &T, TF_ProgramacaoOrdemProducaoDetalhe *edi
     if (!usaGenerica && F(T, "DATA_PROGRAMACAO").isNull())
         Recusa(QStringLiteral("ATENÇÃO: É necessário informar a data de programação !"));
     // 9. - 10. planner position and text
-    F(T, "CAMPO_RESOURCE").setValue(q.value(QStringLiteral("campo_resource")).toInt());
+    if (conta)
+        F(T, "CAMPO_RESOURCE").setValue(q.value(QStringLiteral("campo_resource")).toInt());
     F(T, "NUMERO_DESCRICAO_OP")
         .setValue(QString(QStringLiteral("OP: ") + F(T, "ID_TABELA_PCP").asString() +
                           QStringLiteral("\nProcesso: ") + F(T, "DESC_TIPO_PROCESSO").asString() +

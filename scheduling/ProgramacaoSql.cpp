@@ -289,10 +289,11 @@ QStringList SqlDadosGravacao() {
         QStringLiteral("         where f.codigo_familia = cast(:CODIGO_FAMILIA as numeric)) as id_familia,"),
         QStringLiteral(
             "       l.descricao, cast(l.tipo_processo as text) as tipo_processo, l.codigo_empresa, l.ativa,"),
-        QStringLiteral("       (select count(*) from tavro_pcp.tabela_pcp t"),
+        QStringLiteral(
+            "       case when cast(:CONTA as integer) = 1 then (select count(*) from tavro_pcp.tabela_pcp t"),
         QStringLiteral("         where t.data_programacao = cast(:DATA_PROGRAMACAO as timestamp)"),
         QStringLiteral(
-            "           and t.id_tabela_pcp <> cast(:ID_TABELA_PCP as numeric)) as campo_resource,"),
+            "           and t.id_tabela_pcp <> cast(:ID_TABELA_PCP as numeric)) end as campo_resource,"),
         QStringLiteral("       pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(cast(:ID_TABELA_PCP as "
                        "numeric)) as estado,"),
         QStringLiteral("       pkg_historico_horas_tabela_pcp.situacao_historico(cast(:ID_TABELA_PCP as "
