@@ -113,7 +113,7 @@ void TF_ProgramacaoOrdemProducao::CriaTela() {
     b_liberarOp->hide();
     b_novaOpMae->setFixedWidth(110);
     b_gerarConsumo->setFixedWidth(120);
-    b_liberarOp->setFixedWidth(120);
+    b_liberarOp->setFixedWidth(150);
     B_Sair->setProperty("Tag", 14);
     Localiza1 = AddMenuEntry(QStringLiteral("Localiza1"), QStringLiteral("&Localiza"),
                              QKeySequence(Qt::Key_F9), B_Localiza);

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -362,4 +363,28 @@ TEST_F(Scheduling, DeletingAnOrderAsksAndAnOrderWithDependantsStays) {
     EXPECT_EQ(sql("select string_agg(id_tabela_pcp::text, ' ') from tavro_pcp.tabela_pcp"), "2");
     EXPECT_EQ(errors.size(), 1);
     EXPECT_EQ(linhas(), QStringList{"2"});
+}
+
+TEST_F(Scheduling, GenericOrdersAreListedBySituationAndFindStaysOnTheirTab) {
+    database->exec("update tavro_pcp.parametros set usa_ordem_producao_generica = 1");
+    ordem(1, 1, "null");
+    ordem(2, 1, "null", "situacao = 'P'");
+    ordem(3, 1, "localtimestamp(0)");
+    ordem(4, 3, "null"); // another line
+    auto &w = abre();
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabGenerica);
+    EXPECT_EQ(linhas(), QStringList{"1"});
+    w.rbPausa->click();
+    EXPECT_EQ(linhas(), QStringList{"2"});
+    w.B_Localiza->click();
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabGenerica);
+    EXPECT_TRUE(w.PageControl1->isTabVisible(w.PageControl1->indexOf(w.TabProgramada)));
+    // generic rows: red for a paused order
+    grid::CellStyle style;
+    w.grdGenericas->cellStyleCallback()({0, QStringLiteral("DESCRICAO")}, style);
+    EXPECT_EQ(style.text, QColor(Qt::red));
+    // the dated tab lists the dated orders
+    w.PageControl1->setCurrentWidget(w.TabProgramada);
+    EXPECT_EQ(linhas(), QStringList{"3"});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
