@@ -139,11 +139,14 @@ QVariant DataSetTableModel::data(const QModelIndex &index, int role) const {
 }
 
 QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical)
+        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    const QString name = fieldName(section);
+    // Views find a column by its field even when it shows a caption.
+    if (role == Qt::UserRole)
+        return name;
     if (role != Qt::DisplayRole)
         return {};
-    if (orientation == Qt::Vertical)
-        return section + 1;
-    const QString name = fieldName(section);
     return m_captions.value(name.toUpper(), name);
 }
 

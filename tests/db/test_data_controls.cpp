@@ -1,4 +1,5 @@
 #include "platform/db/DataControls.h"
+#include "platform/db/DataSetTableModel.h"
 #include "platform/db/Database.h"
 #include "tests/support/TestDatabase.h"
 
@@ -170,3 +171,12 @@ TEST_F(DataControlsTest, RadioGroupExitRunsWhenTheFocusLeavesTheGroup) {
 }
 
 } // namespace
+
+TEST_F(DataControlsTest, TableModelNamesItsFieldsBehindTheirCaptions) {
+    DataSetTableModel model(ds.get());
+    model.setColumns({QStringLiteral("id"), QStringLiteral("descricao")});
+    model.setCaption(QStringLiteral("descricao"), QStringLiteral("Descrição"));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Descrição"));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::UserRole).toString(), QStringLiteral("descricao"));
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::UserRole).toString(), QStringLiteral("id"));
+}
