@@ -303,8 +303,9 @@ void TF_ProgramacaoOrdemProducao::CriaGrids() {
     add("PROCESSO", QStringLiteral("Processo"), b1, K::Text, true, 120, false);
     add("LIBERADO", {}, b1, K::Text, true, 20, false);
     add("TABELA_MAE", {}, b1, K::Text, true, 20, false);
-    add("ATIVA_ENTRADA", QStringLiteral("Ent"), bAtivacao, K::CheckBox, false);
-    add("ATIVA_SAIDA", S("Saí"), bAtivacao, K::CheckBox, false);
+    // Activation is written by its own action with a reason; until then the boxes only show it.
+    add("ATIVA_ENTRADA", QStringLiteral("Ent"), bAtivacao, K::CheckBox, true);
+    add("ATIVA_SAIDA", S("Saí"), bAtivacao, K::CheckBox, true);
     add("SITUACAO_TABELA_PCP", S("Situação"), b3, K::Text, true, 100);
     add("TURNO1", QStringLiteral("1o."), BandaTurno, K::CheckBox, false, 32);
     add("TURNO2", QStringLiteral("2o."), BandaTurno, K::CheckBox, false, 32);
