@@ -388,3 +388,26 @@ TEST_F(Scheduling, GenericOrdersAreListedBySituationAndFindStaysOnTheirTab) {
     EXPECT_EQ(linhas(), QStringList{"3"});
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
+
+TEST_F(Scheduling, TheEditorWritesOnlyWhatChangedKeepingAnotherPlannersChange) {
+    ordem(1, 1, "'2023-03-15 00:00'");
+    auto &w = abre();
+    baseDate(QDate(2023, 3, 15));
+    // another planner changes the quantity after the list was read
+    database->exec("update tavro_pcp.tabela_pcp set quantidade = 77 where id_tabela_pcp = 1");
+    w.LocalizaOrdem(1, 0);
+    onNextModal([&](QWidget *) {
+        auto *ed = w.F_Detalhe;
+        EXPECT_EQ(ed->edtOrdemDeProducao->text(), QStringLiteral("1"));
+        digita(ed->edtDescricao, "trocada");
+        QTest::mouseClick(ed->findChild<QToolButton *>("B_Grava"), Qt::LeftButton);
+        if (ed->isVisible())
+            ed->reject();
+    });
+    w.B_Altera->click();
+    EXPECT_EQ(sql("select descricao || ' ' || quantidade from tavro_pcp.tabela_pcp"),
+              QStringLiteral("TROCADA 77"));
+    EXPECT_EQ(linhas(), QStringList{"1"}); // reloaded on the same order
+    EXPECT_EQ(valor(0, "QUANTIDADE").toInt(), 77);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
