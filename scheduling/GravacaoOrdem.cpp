@@ -80,6 +80,8 @@ void ValidaGravacaoOrdem(db::DataSet &T, TF_ProgramacaoOrdemProducaoDetalhe *edi
     db::Field &programacao = F(T, "DATA_PROGRAMACAO");
     const bool conta = inserindo || !db::sameValue(programacao.value(), programacao.oldValue());
     q.params().setInteger(QStringLiteral("CONTA"), conta ? 1 : 0);
+    const bool calculaSituacao = F(T, "SITUACAO_TABELA_PCP").asString().isEmpty();
+    q.params().setInteger(QStringLiteral("CALCULA_SITUACAO"), calculaSituacao ? 1 : 0);
     q.params().setFloat(QStringLiteral("ID_TABELA_PCP"), F(T, "ID_TABELA_PCP").value());
     q.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), F(T, "ID_LINHA_PRODUCAO").value());
     q.open();
@@ -143,7 +145,7 @@ void ValidaGravacaoOrdem(db::DataSet &T, TF_ProgramacaoOrdemProducaoDetalhe *edi
         F(T, "ID_ENTIDADE_TERCEIRA").setValue(e.value(0));
     }
     // 13. displayed situation
-    if (F(T, "SITUACAO_TABELA_PCP").asString().isEmpty()) {
+    if (calculaSituacao) {
         const QString estado = q.value(QStringLiteral("estado")).toString();
         const QString historico = q.value(QStringLiteral("historico")).toString();
         F(T, "SITUACAO_TABELA_PCP")

@@ -294,10 +294,14 @@ QStringList SqlDadosGravacao() {
         QStringLiteral("         where t.data_programacao = cast(:DATA_PROGRAMACAO as timestamp)"),
         QStringLiteral(
             "           and t.id_tabela_pcp <> cast(:ID_TABELA_PCP as numeric)) end as campo_resource,"),
-        QStringLiteral("       pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(cast(:ID_TABELA_PCP as "
-                       "numeric)) as estado,"),
-        QStringLiteral("       pkg_historico_horas_tabela_pcp.situacao_historico(cast(:ID_TABELA_PCP as "
-                       "numeric)) as historico"),
+        QStringLiteral("       case when cast(:CALCULA_SITUACAO as integer) = 1 then"),
+        QStringLiteral("         pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(cast(:ID_TABELA_PCP as "
+                       "numeric)) end"),
+        QStringLiteral("         as estado,"),
+        QStringLiteral("       case when cast(:CALCULA_SITUACAO as integer) = 1 then"),
+        QStringLiteral("         pkg_historico_horas_tabela_pcp.situacao_historico(cast(:ID_TABELA_PCP as "
+                       "numeric)) end"),
+        QStringLiteral("         as historico"),
         QStringLiteral("  from (select 1) um"),
         QStringLiteral("  left join tavro_pcp.linha_producao l on l.id_linha_producao = "
                        "cast(:ID_LINHA_PRODUCAO as numeric)"),
