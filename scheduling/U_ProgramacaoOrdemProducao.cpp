@@ -51,6 +51,13 @@ int Flag(const db::DataSet &ds, int row, const QString &field) {
     return ds.value(row, ds.fieldByName(field).index()).toInt();
 }
 
+// Bound controls and views follow the list again, once, when a walk ends.
+struct SemControles {
+    db::DataSet &ds;
+    explicit SemControles(db::DataSet &d) : ds(d) { ds.disableControls(); }
+    ~SemControles() { ds.enableControls(); }
+};
+
 // Leaves the marks of a walk to the walk itself.
 struct Percurso {
     bool &flag;
@@ -710,23 +717,33 @@ void TF_ProgramacaoOrdemProducao::ApagaSelecao() {
     LegendasLiberacao = QStringList();
 }
 
+// Walks the industrialised grid's rows in their displayed order (a group row stands for its first
+// record) with the views detached from the list; they follow again once, at the end.
+void TF_ProgramacaoOrdemProducao::PercorreLinhas(const std::function<void(const grid::RowRef &)> &corpo) {
+    Percurso percurso(m_percorrendo);
+    MainTable->first();
+    grdIndustrializados->expandAll();
+    const std::vector<grid::RowRef> linhas = grdIndustrializados->displayedRows();
+    {
+        SemControles semControles(*MainTable);
+        for (const grid::RowRef &r : linhas)
+            if (!LinhaMae(r.sourceRow))
+                corpo(r);
+    }
+    grdIndustrializados->expandAll();
+}
+
 void TF_ProgramacaoOrdemProducao::SelecionarOP(int vSituacao) {
     if (!MainTable->active() || MainTable->isEmpty())
         return;
     if (vSituacao == 1)
         ApagaSelecao();
-    Percurso percurso(m_percorrendo);
-    MainTable->first();
-    grdIndustrializados->expandAll();
     const bool industrializados = PageControl1->currentWidget() == TabIndustrializados;
     const int campo = MainTable->fieldByName(QStringLiteral("SELECIONADO")).index();
+    const int fId = MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).index();
     int anterior = -1;
-    grdIndustrializados->walkRows([&](const grid::RowRef &r) {
-        if (LinhaMae(r.sourceRow))
-            return true;
-        const int id = int(
-            MainTable->value(r.sourceRow, 0 + MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).index())
-                .toDouble());
+    PercorreLinhas([&](const grid::RowRef &r) {
+        const int id = int(MainTable->value(r.sourceRow, fId).toDouble());
         MainTable->setRecNo(r.sourceRow);
         MainTable->edit();
         MainTable->field(campo).setValue(vSituacao);
@@ -736,7 +753,6 @@ void TF_ProgramacaoOrdemProducao::SelecionarOP(int vSituacao) {
         }
         anterior = id;
         MainTable->post();
-        return true;
     });
     if (vSituacao == 0)
         ApagaSelecao();
@@ -747,20 +763,16 @@ void TF_ProgramacaoOrdemProducao::SelecionarOP(int vSituacao) {
 void TF_ProgramacaoOrdemProducao::InverterSelecaoOP() {
     if (!MainTable->active() || MainTable->isEmpty())
         return;
-    Percurso percurso(m_percorrendo);
-    MainTable->first();
-    grdIndustrializados->expandAll();
     const int campo = MainTable->fieldByName(QStringLiteral("SELECIONADO")).index();
     int anterior = -1;
-    grdIndustrializados->walkRows([&](const grid::RowRef &r) {
-        if (LinhaMae(r.sourceRow) || r.sourceRow == anterior)
-            return true;
-        anterior = r.sourceRow; // a group row and its first record are one order
+    PercorreLinhas([&](const grid::RowRef &r) {
+        if (r.sourceRow == anterior)
+            return; // a group row and its first record are one order
+        anterior = r.sourceRow;
         MainTable->setRecNo(r.sourceRow);
         MainTable->edit();
         MainTable->field(campo).setValue(MainTable->field(campo).asInteger() == 1 ? 0 : 1);
         MainTable->post();
-        return true;
     });
 }
 
@@ -779,6 +791,7 @@ void TF_ProgramacaoOrdemProducao::AplicaTurnoSelecionados(int turno, int valor) 
     if (propria)
         base.startTransaction();
     try {
+        SemControles semControles(*MainTable);
         for (int r = 0; r < MainTable->recordCount(); ++r) {
             if (LinhaMae(r) || MainTable->value(r, fSel).toInt() != 1 ||
                 !MainTable->value(r, fEnc).toString().isEmpty())

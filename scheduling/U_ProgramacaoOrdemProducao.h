@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -25,6 +26,9 @@ class WeekPlanner;
 class ItemSource;
 struct Item;
 } // namespace planner
+namespace grid {
+struct RowRef;
+}
 
 // The selection of the industrialised grid: order numbers in the order they were marked and,
 // at the same index, the caption the release button would show for each.
@@ -85,6 +89,7 @@ public:
     bool LocalizaOrdem(double id, int tabelaMae);
 
     void ApagaSelecao();
+    void PercorreLinhas(const std::function<void(const grid::RowRef &)> &corpo);
     QString LegendaLiberacao(int row) const;
 
 protected:
