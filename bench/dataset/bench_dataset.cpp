@@ -4,6 +4,8 @@
 #include "platform/db/DataSetTableModel.h"
 #include "platform/db/Database.h"
 
+#include "bench/BenchSupport.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -26,22 +28,13 @@ const char *const kSql = R"(select t.*, l.descricao as descricao_linha, l.tipo_p
  order by t.data_programacao, t.prioridade, t.id_tabela_pcp
  limit 20000)";
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    const QString dbName = qEnvironmentVariable("PCP_BENCH_DB", QStringLiteral("pcp_bench"));
-    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("host"));
-    c.setDatabaseName(dbName);
-    if (!c.open()) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(dbName), qPrintable(c.lastError().text()));
+    QSqlDatabase c;
+    if (!bench::openSession(&c))
         return 1;
-    }
     db::Database base(QStringLiteral("Data_Base"));
     base.attach(QStringLiteral("host"));
     constexpr int runs = 7;
@@ -83,7 +76,7 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "row counts differ: %d vs %d\n", ds.recordCount(), rows);
         }
     }
-    const double b = median(bare), d = median(dataset);
+    const double b = bench::median(bare), d = bench::median(dataset);
     std::printf(
         "open %d rows x %d columns: dataset+model %.1f ms, bare QSqlQuery fetch %.1f ms, ratio %.2f\n", rows,
         cols, d, b, d / b);

@@ -2,6 +2,8 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "host/Module.h"
 
+#include "bench/BenchSupport.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -16,11 +18,6 @@
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 bool exec(QSqlDatabase &c, const QString &sql) {
     QSqlQuery q(c);
     if (!q.exec(sql)) {
@@ -34,13 +31,9 @@ bool exec(QSqlDatabase &c, const QString &sql) {
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    const QString dbName = qEnvironmentVariable("PCP_BENCH_DB", QStringLiteral("pcp_bench"));
-    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("host"));
-    c.setDatabaseName(dbName);
-    if (!c.open()) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(dbName), qPrintable(c.lastError().text()));
+    QSqlDatabase c;
+    if (!bench::openSession(&c))
         return 1;
-    }
     // A product list of lookup size, private to this session.
     if (!exec(c, QStringLiteral(
                      "create temporary table produto_lookup as"
@@ -93,7 +86,7 @@ int main(int argc, char **argv) {
         }
         bare.push_back(t.nsecsElapsed() / 1e6);
     }
-    const double a = median(dialog), b = median(bare);
+    const double a = bench::median(dialog), b = bench::median(bare);
     std::printf("lookup word search over 100000 products: %d rows (bare %d)\n", rows, bareRows);
     std::printf("  lookup dialog %.1f ms, bare query %.1f ms, ratio %.2f\n", a, b, a / b);
     module::Exit();
