@@ -18,3 +18,6 @@ $$;
 
 -- The host settings table always has its one row.
 insert into tavro.config_tavro (id_config_tavro) values (1) on conflict do nothing;
+
+-- The planner's position of a new order counts the orders of its day across lines.
+create index if not exists tabela_pcp_data_programacao on tavro_pcp.tabela_pcp (data_programacao);
