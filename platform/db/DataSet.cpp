@@ -20,19 +20,8 @@ ErrorReporter &reporter() {
 }
 
 bool isNumber(const QVariant &v) {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
+    const ParamType t = paramTypeOf(v.metaType());
+    return t == ParamType::Float || t == ParamType::Integer;
 }
 
 QDateTime coerceDate(const QVariant &v) {
