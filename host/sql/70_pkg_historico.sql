@@ -2,6 +2,20 @@
 -- each state kept as an interval of the order's history.
 -- History codes: 'A' entry and exit on, 'E' entry only, 'S' exit only, 'P' stopped.
 
+-- The order a routine is about to change, locked for the rest of the transaction.
+CREATE FUNCTION tavro_pcp.ordem_travada(p_id_tabela_pcp numeric) RETURNS tavro_pcp.tabela_pcp
+LANGUAGE plpgsql AS $$
+DECLARE
+    o  tavro_pcp.tabela_pcp%ROWTYPE;
+BEGIN
+    SELECT * INTO o FROM tavro_pcp.tabela_pcp WHERE id_tabela_pcp = p_id_tabela_pcp FOR UPDATE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'Ordem de Produção % não encontrada.', p_id_tabela_pcp;
+    END IF;
+    RETURN o;
+END;
+$$;
+
 CREATE FUNCTION pkg_historico_horas_tabela_pcp.codigo_estado(p_entrada numeric, p_saida numeric)
 RETURNS varchar
 LANGUAGE sql IMMUTABLE AS $$
@@ -31,10 +45,7 @@ BEGIN
         RAISE EXCEPTION 'Lado inválido para ativar/desativar a produção: "%". Use E (entrada) ou S (saída).', p_lado;
     END IF;
 
-    SELECT * INTO o FROM tavro_pcp.tabela_pcp WHERE id_tabela_pcp = p_id_tabela_pcp FOR UPDATE;
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'Ordem de Produção % não encontrada.', p_id_tabela_pcp;
-    END IF;
+    o := tavro_pcp.ordem_travada(p_id_tabela_pcp);
     IF o.situacao = 'X' THEN
         RAISE EXCEPTION 'A Ordem de Produção % está cancelada.', p_id_tabela_pcp;
     END IF;

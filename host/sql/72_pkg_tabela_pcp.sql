@@ -104,10 +104,7 @@ DECLARE
     v_ate    timestamp;
     n        integer;
 BEGIN
-    SELECT * INTO o FROM tavro_pcp.tabela_pcp WHERE id_tabela_pcp = p_id_tabela_pcp FOR UPDATE;
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'Ordem de Produção % não encontrada.', p_id_tabela_pcp;
-    END IF;
+    o := tavro_pcp.ordem_travada(p_id_tabela_pcp);
     SELECT * INTO l FROM tavro_pcp.linha_producao WHERE id_linha_producao = o.id_linha_producao;
 
     IF p_id_encerramento IS NULL THEN
@@ -248,10 +245,7 @@ DECLARE
     o  tavro_pcp.tabela_pcp%ROWTYPE;
     n  integer;
 BEGIN
-    SELECT * INTO o FROM tavro_pcp.tabela_pcp WHERE id_tabela_pcp = p_id_tabela_pcp FOR UPDATE;
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'Ordem de Produção % não encontrada.', p_id_tabela_pcp;
-    END IF;
+    o := tavro_pcp.ordem_travada(p_id_tabela_pcp);
     IF EXISTS (SELECT 1 FROM tavro_pcp.historico_horas_tabela_pcp
                 WHERE id_tabela_pcp = p_id_tabela_pcp AND data_fim IS NULL) THEN
         RAISE EXCEPTION 'Operação não Permitida! Esta O.P. esta Ativa no Controle de Produção.';
@@ -332,10 +326,7 @@ DECLARE
     erro    text;
     n       integer;
 BEGIN
-    SELECT * INTO o FROM tavro_pcp.tabela_pcp WHERE id_tabela_pcp = p_id_tabela_pcp FOR UPDATE;
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'Ordem de Produção % não encontrada.', p_id_tabela_pcp;
-    END IF;
+    o := tavro_pcp.ordem_travada(p_id_tabela_pcp);
     IF o.situacao = 'X' THEN
         RAISE EXCEPTION 'A Ordem de Produção % está cancelada e não pode ser fechada.', p_id_tabela_pcp;
     END IF;
@@ -427,10 +418,7 @@ DECLARE
     v_enc   numeric := nullif(p_id_tabela_pcp_encerramento, 0);
     v_dia   timestamp;
 BEGIN
-    SELECT * INTO o FROM tavro_pcp.tabela_pcp WHERE id_tabela_pcp = p_id_tabela_pcp FOR UPDATE;
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'Ordem de Produção % não encontrada.', p_id_tabela_pcp;
-    END IF;
+    o := tavro_pcp.ordem_travada(p_id_tabela_pcp);
 
     IF v_enc IS NULL THEN
         IF o.data_fechamento IS NULL THEN
@@ -705,10 +693,7 @@ DECLARE
     o  tavro_pcp.tabela_pcp%ROWTYPE;
     n  integer;
 BEGIN
-    SELECT * INTO o FROM tavro_pcp.tabela_pcp WHERE id_tabela_pcp = p_id_tabela_pcp FOR UPDATE;
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'Ordem de Produção % não encontrada.', p_id_tabela_pcp;
-    END IF;
+    o := tavro_pcp.ordem_travada(p_id_tabela_pcp);
     IF o.data_encerramento IS NOT NULL OR o.data_fechamento IS NOT NULL THEN
         RAISE EXCEPTION 'A Ordem de Produção % já foi encerrada. Os produtos do mix não podem ser alterados.', p_id_tabela_pcp;
     END IF;
