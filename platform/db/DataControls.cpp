@@ -98,14 +98,21 @@ void DBEdit::updateRecord() {
     beginEdit();
     {
         Updating u(m_updating);
-        f->setValue(upperCase ? text().toUpper() : text());
+        writeField(*f);
     }
     refresh(); // the field's own text of what was typed
 }
 
+void DBEdit::writeField(Field &f) {
+    f.setValue(upperCase ? text().toUpper() : text());
+}
+
+QString DBEdit::shownText(const Field *f) const {
+    return f ? f->asString() : QString();
+}
+
 void DBEdit::refresh() {
-    const Field *f = field();
-    setText(f ? f->asString() : QString());
+    setText(shownText(field()));
     m_dirty = false;
 }
 
@@ -261,47 +268,27 @@ void DBLookupComboBox::focusOutEvent(QFocusEvent *e) {
     leave(e);
 }
 
-DBDateEdit::DBDateEdit(QWidget *parent) : QLineEdit(parent) {
+DBDateEdit::DBDateEdit(QWidget *parent) : DBEdit(parent) {
     setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
-    connect(this, &QLineEdit::textEdited, this, [this] {
-        m_dirty = true;
-        runReporting([this] { beginEdit(); });
-    });
 }
 
-void DBDateEdit::updateRecord() {
-    if (!m_dirty)
-        return;
-    Field *f = field();
-    if (!f)
-        return;
-    beginEdit();
-    Updating u(m_updating);
+void DBDateEdit::writeField(Field &f) {
     const QString t = text().trimmed();
     if (t.isEmpty()) {
-        f->clear();
-    } else {
-        const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-        if (!d.isValid())
-            throw std::runtime_error(QStringLiteral("'%1' não é uma data válida.").arg(t).toStdString());
-        // Keep the time of day a stored moment had.
-        const QDateTime old = f->asDateTime();
-        f->setValue(QDateTime(d, old.isValid() ? old.time() : QTime(0, 0)));
+        f.clear();
+        return;
     }
-    m_dirty = false;
-    refresh();
+    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        throw std::runtime_error(QStringLiteral("'%1' não é uma data válida.").arg(t).toStdString());
+    // Keep the time of day a stored moment had.
+    const QDateTime old = f.asDateTime();
+    f.setValue(QDateTime(d, old.isValid() ? old.time() : QTime(0, 0)));
 }
 
-void DBDateEdit::refresh() {
-    const Field *f = field();
+QString DBDateEdit::shownText(const Field *f) const {
     const QDateTime dt = f && !f->isNull() ? f->asDateTime() : QDateTime();
-    setText(dt.isValid() ? dt.date().toString(QStringLiteral("dd/MM/yyyy")) : QString());
-    m_dirty = false;
-}
-
-void DBDateEdit::focusOutEvent(QFocusEvent *e) {
-    QLineEdit::focusOutEvent(e);
-    leave(e);
+    return dt.isValid() ? dt.date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 DBRadioGroup::DBRadioGroup(QWidget *parent) : QGroupBox(parent), m_group(new QButtonGroup(this)) {

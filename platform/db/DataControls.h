@@ -60,6 +60,9 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
+    // What a typed text writes to the field, and the text a field shows.
+    virtual void writeField(Field &f);
+    virtual QString shownText(const Field *f) const;
 
 private:
     bool m_dirty = false;
@@ -131,19 +134,14 @@ private:
 };
 
 // A date typed as dd/MM/yyyy; an empty text is a null date.
-class DBDateEdit : public QLineEdit, public DataControl {
+class DBDateEdit : public DBEdit {
     Q_OBJECT
 public:
     explicit DBDateEdit(QWidget *parent = nullptr);
-    void updateRecord() override;
-    void refresh() override;
-    QWidget *widget() override { return this; }
 
 protected:
-    void focusOutEvent(QFocusEvent *e) override;
-
-private:
-    bool m_dirty = false;
+    void writeField(Field &f) override;
+    QString shownText(const Field *f) const override;
 };
 
 // Radio buttons, one per item, storing the item's value; a click writes at once.
