@@ -214,26 +214,13 @@ bool TF_FiltroGlobal2::Aplica(db::DataSet &mainQuery) {
         for (const db::Param &p : rewrite.values)
             target.add(p.name, p.type).value = p.value;
     };
-    bool passed = rewrite.numbersValid;
-    if (passed) {
-        db::Database &base = mainQuery.database();
-        const bool inTx = base.inTransaction();
-        try {
-            if (inTx)
-                db::Query(base, QStringLiteral("savepoint filtro_teste")).execSql();
-            db::Query test(base);
-            test.sql() = filter::testLines(rewrite, !criteria.isEmpty());
-            bindAll(test.params());
-            test.open();
-            if (inTx)
-                db::Query(base, QStringLiteral("release savepoint filtro_teste")).execSql();
-        } catch (const std::exception &) {
-            passed = false;
-            if (inTx)
-                guard::run(
-                    [&] { db::Query(base, QStringLiteral("rollback to savepoint filtro_teste")).execSql(); });
-        }
-    }
+    // A refused criterion must not abort a transaction the window has open.
+    const bool passed = rewrite.numbersValid && mainQuery.database().runGuarded([&] {
+        db::Query test(mainQuery.database());
+        test.sql() = filter::testLines(rewrite, !criteria.isEmpty());
+        bindAll(test.params());
+        test.open();
+    });
     if (!passed) {
         msg::error(QStringLiteral("Erro no Critério de Seleção!"));
         return false;

@@ -28,28 +28,6 @@ namespace {
 
 using db::Query;
 
-// Runs `body` so that a failure neither escapes nor aborts the caller's open transaction.
-bool runSwallowing(const std::function<void()> &body) {
-    db::Database &base = DataBase();
-    const bool inTx = base.inTransaction();
-    try {
-        if (inTx)
-            Query(base, QStringLiteral("savepoint pcp_swallow")).execSql();
-        body();
-        if (inTx)
-            Query(base, QStringLiteral("release savepoint pcp_swallow")).execSql();
-        return true;
-    } catch (...) {
-        if (inTx) {
-            try {
-                Query(base, QStringLiteral("rollback to savepoint pcp_swallow")).execSql();
-            } catch (...) {
-            }
-        }
-        return false;
-    }
-}
-
 QVariant firstValue(Query &q) {
     return q.isEmpty() ? QVariant() : q.value(0);
 }
@@ -123,7 +101,7 @@ QString NomeEmpresa(double codigoEmpresa) {
 
 QPixmap LogotipoEmpresa() {
     QPixmap logo;
-    runSwallowing([&] {
+    DataBase().runGuarded([&] {
         Query q(DataBase(), QStringLiteral("select logotipo from tavro_fis.empresa"
                                            " where codigo_empresa = pkg_tavro.get_empresa()"));
         q.open();
@@ -257,7 +235,7 @@ bool ExecutaRecursoIntegracao(TRecursoIntegracaoProtheus recurso, const QString 
     static const char letters[] = {'I', 'U', 'D'};
     const QString letra = QString(QChar::fromLatin1(letters[qBound(0, operacao, 2)]));
     QString failure;
-    const bool ok = runSwallowing([&] {
+    const bool ok = DataBase().runGuarded([&] {
         // The configured name must be a routine name; it never carries SQL of its own.
         static const QRegularExpression ident(
             QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_$]*(\.[A-Za-z_][A-Za-z0-9_$]*)?$)"));
@@ -346,7 +324,7 @@ void GravaLogAuditoria(const QString &observacao, const QString &acao, const QSt
         !LogAuditoriaHabilitado)
         return;
     // Inside an open transaction the row joins it; a failure never disturbs the caller's work.
-    runSwallowing([&] {
+    DataBase().runGuarded([&] {
         Query q(DataBase(),
                 QStringLiteral("insert into tavro.log_tavro (usuario, data, form, action, observacao)"
                                " values (session_user, %1, :form, :action, :observacao)")

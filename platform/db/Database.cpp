@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -129,6 +130,26 @@ void Database::rollback() {
     m_failed.clear();
     if (!ok)
         throw DbError::fromSql(c.lastError(), QStringLiteral("ROLLBACK"));
+}
+
+bool Database::runGuarded(const std::function<void()> &body) {
+    const bool inTx = m_inTransaction;
+    try {
+        if (inTx)
+            Query(*this, QStringLiteral("savepoint pcp_guarded")).execSql();
+        body();
+        if (inTx)
+            Query(*this, QStringLiteral("release savepoint pcp_guarded")).execSql();
+        return true;
+    } catch (...) {
+        if (inTx) {
+            try {
+                Query(*this, QStringLiteral("rollback to savepoint pcp_guarded")).execSql();
+            } catch (...) {
+            }
+        }
+        return false;
+    }
 }
 
 } // namespace db

@@ -41,6 +41,9 @@ public:
     QSqlDatabase session();
 
     bool inTransaction() const { return m_inTransaction; }
+    // Runs `body` so that a failure neither escapes nor aborts an open transaction (a savepoint
+    // guards it there). False when the body failed.
+    bool runGuarded(const std::function<void()> &body);
     void startTransaction();
     void commit();
     void rollback();
