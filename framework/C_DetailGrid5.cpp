@@ -350,10 +350,7 @@ void TF_DetailGrid5::CliqueTitulo(QAbstractItemView *view, int column) {
     db::DataSet *ds = DataSetOfView(view, &field, column);
     if (!ds || field.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    WaitCursor wait;
     OrdenaSqlPorCampo(ds->sql(), u'"' + field + u'"', false);
     ds->close();
     ds->open();

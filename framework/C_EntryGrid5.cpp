@@ -2,6 +2,7 @@
 
 #include "framework/Guard.h"
 #include "framework/LanguageTable.h"
+#include "framework/LookupSql.h"
 #include "framework/Messages.h"
 #include "host/Module.h"
 #include "host/U_Datamodule_Library.h"
@@ -24,13 +25,8 @@ FilterDialogRunner &filterRunner() {
     return r;
 }
 
-const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
-const QString kOrderMarker = QStringLiteral("/* Clausula ORDER BY */");
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+const QString &kWhereMarker = lookup::WhereMarker;
+const QString &kOrderMarker = lookup::OrderMarker;
 
 QHeaderView *headerOf(QAbstractItemView *view) {
     if (auto *t = qobject_cast<QTableView *>(view))

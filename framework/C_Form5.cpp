@@ -16,6 +16,13 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+WaitCursor::WaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+WaitCursor::~WaitCursor() {
+    QApplication::restoreOverrideCursor();
+}
+
 TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     auto *outer = new QVBoxLayout(this);

@@ -55,6 +55,14 @@ protected:
     void TiraFoco();
 };
 
+// The wait cursor while a statement runs, restored on every exit path.
+struct WaitCursor {
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
 // A simple window with one "&Sair" button.
 class TF_Single_Form5 : public TF_Global_Form5 {
     Q_OBJECT

@@ -25,11 +25,6 @@ bool isRowId(const QString &name) {
     return name.compare(QStringLiteral("ROWID"), Qt::CaseInsensitive) == 0;
 }
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : TF_Global_Form5(parent) {
