@@ -13,6 +13,7 @@
 #include "platform/planner/WeekPlanner.h"
 #include "scheduling/GravacaoOrdem.h"
 #include "scheduling/ProgramacaoSql.h"
+#include "scheduling/RelatorioProgramacao.h"
 #include "session/Session.h"
 
 #include <QAction>
@@ -397,6 +398,14 @@ void TF_ProgramacaoOrdemProducao::CriaGrids() {
                 B_AlteraClick();
         });
     });
+}
+
+void TF_ProgramacaoOrdemProducao::B_PrintClick() {
+    TF_EntryGrid5::B_PrintClick();
+    // A mother row is not an order: there is no sheet to print for it.
+    if (MainTable->isEmpty() || LinhaMae(MainTable->recNo()))
+        return;
+    relatorio_programacao::Imprime(this, MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).value());
 }
 
 void TF_ProgramacaoOrdemProducao::ConfiguraMainTable() {
