@@ -9,6 +9,7 @@
 #include "session/U_TAVRO.h"
 
 #include <QPointer>
+#include <memory>
 
 namespace relatorio_programacao {
 
@@ -227,9 +228,174 @@ report::Band titulos(const std::vector<Coluna> &cols, double top = 0) {
     return b;
 }
 
+// The bands of the sheet's lists, made a few at a time.
+class Lotes {
+public:
+    Lotes(Dados d, double largura)
+        : m_dados(std::move(d)), m_largura(largura),
+          m_mp(colunas({{"Produto", 110},
+                        {"Quantidade", 45},
+                        {"Procedência", 60},
+                        {"Data Abate", 45},
+                        {"Placa", 40},
+                        {"Linha Abate", 60},
+                        {"Lote Abate", 40},
+                        {"SIF", 30},
+                        {"Recepção", 40},
+                        {"Certificado", 50},
+                        {"Sobra", 25},
+                        {"Ignorar Pesagem", 38},
+                        {"Ignorar Leitura", 38},
+                        {"Observação", 0}},
+                       largura, {1})),
+          m_itens(colunas({{"Lote", 30},
+                           {"Produto", 45},
+                           {"Descrição", 135},
+                           {"Quantidade", 55},
+                           {"Und.", 22},
+                           {"Estimat. Cx", 45},
+                           {"Destino", 70},
+                           {"Ordem Venda", 80},
+                           {"Rastreabilidade", 60},
+                           {"Layout", 30},
+                           {"Rotulo", 45},
+                           {"Validade", 40},
+                           {"Data", 45},
+                           {"Observações", 0}},
+                          largura, {3, 5})) {
+        m_materiaPrima = texto(m_dados.ordem, "origem") == QLatin1String("P");
+    }
+
+    // Adds the next bands; false when the sheet is complete.
+    bool proximos(report::Report &rel) {
+        int feitos = 0;
+        while (feitos < 30) {
+            switch (m_etapa) {
+            case MateriaPrima:
+                if (!m_materiaPrima) {
+                    m_etapa = Itens;
+                    break;
+                }
+                rel.add(barraTitulo(m_largura, QStringLiteral("Matéria-Prima")).keepWithNext());
+                rel.add(titulos(m_mp).keepWithNext());
+                m_etapa = LinhasMateriaPrima;
+                break;
+            case LinhasMateriaPrima:
+                if (m_linha >= m_dados.desossa.size()) {
+                    rel.add(total());
+                    m_etapa = Itens;
+                    m_linha = 0;
+                    break;
+                }
+                rel.add(materiaPrima(m_dados.desossa[m_linha++]));
+                break;
+            case Itens: {
+                rel.add(barraTitulo(m_largura, QStringLiteral("Produtos a Produzir")).keepWithNext());
+                report::Band cab = titulos(m_itens, 10);
+                const double x = m_itens[9].x, w = m_itens[12].x + m_itens[12].w - m_itens[9].x;
+                cab.box(QRectF(x, 0, w, 9), QColor(0xe4, 0xe4, 0xe4));
+                cab.text(QRectF(x, 0, w, 9), QStringLiteral("Etiqueta"), fonte(7), Qt::AlignCenter);
+                rel.add(cab.keepWithNext());
+                m_etapa = LinhasItens;
+                break;
+            }
+            case LinhasItens:
+                if (m_linha >= m_dados.itens.size())
+                    return feitos > 0;
+                item(rel, FormataItem(m_dados.itens[m_linha++]));
+                break;
+            }
+            ++feitos;
+        }
+        return true;
+    }
+
+private:
+    enum Etapa { MateriaPrima, LinhasMateriaPrima, Itens, LinhasItens };
+
+    report::Band materiaPrima(const QSqlRecord &r) const {
+        const std::vector<Coluna> &cols = m_mp;
+        const QFont f6 = fonte(6);
+        report::Band b(9);
+        const auto cel = [&](int c, const QString &s) {
+            b.text(QRectF(cols[c].x + Folga, 0, cols[c].w - 2 * Folga, 9), s, f6, cols[c].align | Qt::AlignVCenter);
+        };
+        b.memo(QRectF(cols[0].x + Folga, 1, cols[0].w - 2 * Folga, 8), texto(r, "descricao_produto"), f6);
+        cel(1, numero(r.value(QStringLiteral("quantidade")), "#,0;-#,0"));
+        cel(2, texto(r, "descricao_procedencia"));
+        cel(3, data(r.value(QStringLiteral("data_abate"))));
+        cel(4, texto(r, "placa"));
+        cel(5, texto(r, "descricao_linha"));
+        cel(6, texto(r, "numero_lote"));
+        cel(7, texto(r, "sif"));
+        cel(8, texto(r, "id_recepcao_produto"));
+        cel(9, texto(r, "numero_certificado"));
+        const char *marcas[] = {"sobra", "ignora_pesagem_conferencia", "ignora_leitura_etiqueta"};
+        for (int c = 10; c <= 12; ++c)
+            b.check(QRectF(cols[c].x + cols[c].w / 2 - 3.5, 1, 7, 7), ehUm(r.value(QLatin1String(marcas[c - 10]))));
+        b.memo(QRectF(cols[13].x + Folga, 1, cols[13].w - 2 * Folga, 8), texto(r, "observacao"), f6);
+        return b;
+    }
+
+    report::Band total() const {
+        const std::vector<Coluna> &cols = m_mp;
+        report::Band b(14);
+        const QVariant soma =
+            m_dados.desossa.empty() ? QVariant(0) : m_dados.desossa.front().value(QStringLiteral("total_quantidade"));
+        b.line(cols[0].x, 1, cols[1].x + cols[1].w, 1, Qt::gray);
+        b.text(QRectF(cols[0].x + Folga, 2, cols[0].w, 10), QStringLiteral("Total"), fonte(7, true));
+        b.text(QRectF(cols[1].x, 2, cols[1].w - Folga, 10), numero(soma, "#,0;-#,0"), fonte(7, true),
+               Qt::AlignRight | Qt::AlignVCenter);
+        return b;
+    }
+
+    // An item, after the header of its destination and product line when these change.
+    void item(report::Report &rel, const Item &i) {
+        const std::vector<Coluna> &cols = m_itens;
+        const QString chave = i.destinoOrdem + u'\x1f' + i.codigoLinha;
+        if (!m_temGrupo || chave != m_grupo) {
+            report::Band linha(13);
+            linha.text(QRectF(Folga, 2, 40, 10), QStringLiteral("Linha:"), fonte(8, true));
+            linha.text(QRectF(44, 2, m_largura - 44, 10), i.descricaoLinha, fonte(8, true));
+            rel.add(linha.keepWithNext());
+            m_grupo = chave;
+            m_temGrupo = true;
+        }
+        const QFont f6 = fonte(6);
+        report::Band b(9);
+        const auto cel = [&](int c, const QString &s) {
+            b.text(QRectF(cols[c].x + Folga, 0, cols[c].w - 2 * Folga, 9), s, f6, cols[c].align | Qt::AlignVCenter);
+        };
+        cel(0, i.lote);
+        cel(1, i.codigoProduto);
+        b.memo(QRectF(cols[2].x + Folga, 1, cols[2].w - 2 * Folga, 8), i.descricaoProduto, f6);
+        cel(3, i.quantidadeProduzir);
+        cel(4, i.tipoUnidadeMedida);
+        cel(5, i.estimativa);
+        cel(6, i.destino);
+        cel(7, i.ordemVenda);
+        cel(8, i.rastreabilidade);
+        cel(9, i.layout);
+        cel(10, i.registroRotulo);
+        cel(11, i.diasValidade);
+        cel(12, i.dataEtiqueta);
+        b.memo(QRectF(cols[13].x + Folga, 1, cols[13].w - 2 * Folga, 8), i.observacao, f6);
+        rel.add(b);
+    }
+
+    Dados m_dados;
+    double m_largura;
+    std::vector<Coluna> m_mp, m_itens;
+    bool m_materiaPrima = false;
+    Etapa m_etapa = MateriaPrima;
+    size_t m_linha = 0;
+    QString m_grupo;
+    bool m_temGrupo = false;
+};
+
 } // namespace
 
-std::unique_ptr<report::Report> Monta(const Dados &dados, const QPixmap &logo, const Rodape &rodape) {
+std::unique_ptr<report::Report> Monta(Dados dados, const QPixmap &logo, const Rodape &rodape) {
     auto rel = std::make_unique<report::Report>(report::Report::a4(QPageLayout::Landscape));
     const double W = rel->width();
 
@@ -267,127 +433,28 @@ std::unique_ptr<report::Report> Monta(const Dados &dados, const QPixmap &logo, c
     par(390, 15, QStringLiteral("Data Programação:"), data(dados.ordem.value(QStringLiteral("data_programacao"))));
     rel->add(grupo);
 
-    const QFont f6 = fonte(6);
-    if (texto(dados.ordem, "origem") == QLatin1String("P")) {
-        const std::vector<Coluna> cols =
-            colunas({{"Produto", 110},
-                     {"Quantidade", 45},
-                     {"Procedência", 60},
-                     {"Data Abate", 45},
-                     {"Placa", 40},
-                     {"Linha Abate", 60},
-                     {"Lote Abate", 40},
-                     {"SIF", 30},
-                     {"Recepção", 40},
-                     {"Certificado", 50},
-                     {"Sobra", 25},
-                     {"Ignorar Pesagem", 38},
-                     {"Ignorar Leitura", 38},
-                     {"Observação", 0}},
-                    W, {1});
-        rel->add(barraTitulo(W, QStringLiteral("Matéria-Prima")).keepWithNext());
-        rel->add(titulos(cols).keepWithNext());
-        for (const QSqlRecord &r : dados.desossa) {
-            report::Band b(9);
-            const auto cel = [&](int c, const QString &s) {
-                b.text(QRectF(cols[c].x + Folga, 0, cols[c].w - 2 * Folga, 9), s, f6, cols[c].align | Qt::AlignVCenter);
-            };
-            b.memo(QRectF(cols[0].x + Folga, 1, cols[0].w - 2 * Folga, 8), texto(r, "descricao_produto"), f6);
-            cel(1, numero(r.value(QStringLiteral("quantidade")), "#,0;-#,0"));
-            cel(2, texto(r, "descricao_procedencia"));
-            cel(3, data(r.value(QStringLiteral("data_abate"))));
-            cel(4, texto(r, "placa"));
-            cel(5, texto(r, "descricao_linha"));
-            cel(6, texto(r, "numero_lote"));
-            cel(7, texto(r, "sif"));
-            cel(8, texto(r, "id_recepcao_produto"));
-            cel(9, texto(r, "numero_certificado"));
-            for (int c : {10, 11, 12}) {
-                const char *campo = c == 10 ? "sobra" : c == 11 ? "ignora_pesagem_conferencia" : "ignora_leitura_etiqueta";
-                b.check(QRectF(cols[c].x + cols[c].w / 2 - 3.5, 1, 7, 7), ehUm(r.value(QLatin1String(campo))));
-            }
-            b.memo(QRectF(cols[13].x + Folga, 1, cols[13].w - 2 * Folga, 8), texto(r, "observacao"), f6);
-            rel->add(b);
-        }
-        report::Band total(14);
-        const QVariant soma = dados.desossa.empty() ? QVariant(0) : dados.desossa.front().value(QStringLiteral("total_quantidade"));
-        total.line(cols[0].x, 1, cols[1].x + cols[1].w, 1, Qt::gray);
-        total.text(QRectF(cols[0].x + Folga, 2, cols[0].w, 10), QStringLiteral("Total"), fonte(7, true));
-        total.text(QRectF(cols[1].x, 2, cols[1].w - Folga, 10), numero(soma, "#,0;-#,0"), fonte(7, true),
-                   Qt::AlignRight | Qt::AlignVCenter);
-        rel->add(total);
-    }
-
-    // The items, grouped by destination and product line.
-    const std::vector<Coluna> cols = colunas({{"Lote", 30},
-                                              {"Produto", 45},
-                                              {"Descrição", 135},
-                                              {"Quantidade", 55},
-                                              {"Und.", 22},
-                                              {"Estimat. Cx", 45},
-                                              {"Destino", 70},
-                                              {"Ordem Venda", 80},
-                                              {"Rastreabilidade", 60},
-                                              {"Layout", 30},
-                                              {"Rotulo", 45},
-                                              {"Validade", 40},
-                                              {"Data", 45},
-                                              {"Observações", 0}},
-                                             W, {3, 5});
-    rel->add(barraTitulo(W, QStringLiteral("Produtos a Produzir")).keepWithNext());
-    report::Band cab = titulos(cols, 10);
-    const double etiquetaX = cols[9].x, etiquetaW = cols[12].x + cols[12].w - cols[9].x;
-    cab.box(QRectF(etiquetaX, 0, etiquetaW, 9), QColor(0xe4, 0xe4, 0xe4));
-    cab.text(QRectF(etiquetaX, 0, etiquetaW, 9), QStringLiteral("Etiqueta"), fonte(7), Qt::AlignCenter);
-    rel->add(cab.keepWithNext());
-    QString grupoAtual;
-    bool primeiro = true;
-    for (const QSqlRecord &r : dados.itens) {
-        const Item i = FormataItem(r);
-        const QString chave = i.destinoOrdem + u'\x1f' + i.codigoLinha;
-        if (primeiro || chave != grupoAtual) {
-            report::Band linha(13);
-            linha.text(QRectF(Folga, 2, 40, 10), QStringLiteral("Linha:"), fonte(8, true));
-            linha.text(QRectF(44, 2, W - 44, 10), i.descricaoLinha, fonte(8, true));
-            rel->add(linha.keepWithNext());
-            grupoAtual = chave;
-            primeiro = false;
-        }
-        report::Band b(9);
-        const auto cel = [&](int c, const QString &s) {
-            b.text(QRectF(cols[c].x + Folga, 0, cols[c].w - 2 * Folga, 9), s, f6, cols[c].align | Qt::AlignVCenter);
-        };
-        cel(0, i.lote);
-        cel(1, i.codigoProduto);
-        b.memo(QRectF(cols[2].x + Folga, 1, cols[2].w - 2 * Folga, 8), i.descricaoProduto, f6);
-        cel(3, i.quantidadeProduzir);
-        cel(4, i.tipoUnidadeMedida);
-        cel(5, i.estimativa);
-        cel(6, i.destino);
-        cel(7, i.ordemVenda);
-        cel(8, i.rastreabilidade);
-        cel(9, i.layout);
-        cel(10, i.registroRotulo);
-        cel(11, i.diasValidade);
-        cel(12, i.dataEtiqueta);
-        b.memo(QRectF(cols[13].x + Folga, 1, cols[13].w - 2 * Folga, 8), i.observacao, f6);
-        rel->add(b);
-    }
+    // The lines are turned into bands only as the pages are laid out: the first page shows
+    // without waiting for the last.
+    auto estado = std::make_shared<Lotes>(std::move(dados), W);
+    rel->setSource([rel = rel.get(), estado] { return estado->proximos(*rel); });
     return rel;
 }
 
 void Imprime(QWidget *janela, const QVariant &idTabelaPcp) {
     if (idTabelaPcp.isNull())
         return;
-    auto *cache = janela->findChild<LogoJanela *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!cache)
+    static const QString nome = QStringLiteral("LogoRelatorioProgramacao");
+    auto *cache = dynamic_cast<LogoJanela *>(janela->findChild<QObject *>(nome, Qt::FindDirectChildrenOnly));
+    if (!cache) {
         cache = new LogoJanela(janela);
+        cache->setObjectName(nome);
+    }
     if (!cache->carregado) {
         cache->carregado = true;
         cache->logo = LogotipoEmpresa(); // never fails: no logo, an empty frame
     }
-    const Dados dados = LeDados(DataBase(), idTabelaPcp);
-    const std::unique_ptr<report::Report> rel = Monta(dados, cache->logo, {UsuarioBanco(), DataHoraServidor()});
+    const std::unique_ptr<report::Report> rel =
+        Monta(LeDados(DataBase(), idTabelaPcp), cache->logo, {UsuarioBanco(), DataHoraServidor()});
     const auto preview = std::make_unique<TF_Preview>(janela);
     preview->Execute(rel.get());
 }

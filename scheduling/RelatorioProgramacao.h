@@ -45,7 +45,8 @@ struct Rodape {
     QString usuario;
     QDateTime emissao;
 };
-std::unique_ptr<report::Report> Monta(const Dados &dados, const QPixmap &logo, const Rodape &rodape);
+// The sheet; its lists become bands as its pages are laid out.
+std::unique_ptr<report::Report> Monta(Dados dados, const QPixmap &logo, const Rodape &rodape);
 
 // The print handler of the scheduling window: shows the sheet of the order in the preview. The
 // logo is read at the first print of each window.

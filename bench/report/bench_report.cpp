@@ -119,8 +119,8 @@ int main(int argc, char **argv) {
         t.restart();
         {
             const QPixmap logo = LogotipoEmpresa();
-            const auto dados = relatorio_programacao::LeDados(DataBase(), kOrdem);
-            const auto rel = relatorio_programacao::Monta(dados, logo, {UsuarioBanco(), DataHoraServidor()});
+            const auto rel = relatorio_programacao::Monta(relatorio_programacao::LeDados(DataBase(), kOrdem), logo,
+                                                          {UsuarioBanco(), DataHoraServidor()});
             TF_Preview preview;
             preview.resize(1280, 800);
             preview.Anexa(rel.get());
@@ -133,8 +133,8 @@ int main(int argc, char **argv) {
 
         t.restart();
         {
-            const auto dados = relatorio_programacao::LeDados(DataBase(), kOrdem);
-            const auto rel = relatorio_programacao::Monta(dados, QPixmap(), {UsuarioBanco(), DataHoraServidor()});
+            const auto rel = relatorio_programacao::Monta(relatorio_programacao::LeDados(DataBase(), kOrdem),
+                                                          QPixmap(), {UsuarioBanco(), DataHoraServidor()});
             rel->writePdf(dir.filePath(QStringLiteral("sheet.pdf")));
             pages = rel->pageCount();
             pdf.push_back(ms(t));

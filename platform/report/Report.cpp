@@ -110,16 +110,28 @@ void Report::newPage() {
 }
 
 bool Report::complete() const {
-    return !m_pages.empty() && m_next >= m_flow.size() && !m_hasCarry;
+    return !m_pages.empty() && m_next >= m_flow.size() && !m_hasCarry && !m_source;
+}
+
+bool Report::has(size_t index) {
+    while (index >= m_flow.size() && m_source) {
+        if (!m_source())
+            m_source = nullptr;
+    }
+    return index < m_flow.size();
+}
+
+bool Report::done() {
+    return !m_pages.empty() && !m_hasCarry && !has(m_next);
 }
 
 void Report::layoutUpTo(int pages) {
-    while (int(m_pages.size()) < pages && !complete())
+    while (int(m_pages.size()) < pages && !done())
         layoutNextPage();
 }
 
 int Report::pageCount() {
-    while (!complete())
+    while (!done())
         layoutNextPage();
     return int(m_pages.size());
 }
@@ -184,7 +196,7 @@ void Report::layoutNextPage() {
             items = m_carry;
             h = bandHeight(items, Band());
         } else {
-            if (m_next >= m_flow.size())
+            if (!has(m_next))
                 break;
             const Entry &e = m_flow[m_next];
             if (e.pageBreak) {
@@ -198,7 +210,7 @@ void Report::layoutNextPage() {
             keep = e.band.keepsWithNext();
         }
         double need = h;
-        if (keep && m_next + 1 < m_flow.size() && !m_flow[m_next + 1].pageBreak) {
+        if (keep && has(m_next + 1) && !m_flow[m_next + 1].pageBreak) {
             const Band &next = m_flow[m_next + 1].band;
             need += bandHeight(place(next), next);
         }

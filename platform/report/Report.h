@@ -85,6 +85,9 @@ public:
     void setPageFooter(const Band &b) { m_footer = b; }
     void add(const Band &b);
     void newPage();
+    // Adds bands on demand: called whenever the layout has used every band added so far; returns
+    // false once it has nothing more. Long reports show their first page without building the rest.
+    void setSource(std::function<bool()> more) { m_source = std::move(more); }
 
     // Pages laid out so far; layoutUpTo(n) lays out until n pages exist or the flow ends.
     int pagesReady() const { return int(m_pages.size()); }
@@ -113,6 +116,9 @@ private:
     };
     std::vector<Placed> place(const Band &b) const;
     void layoutNextPage();
+    // Whether a flow entry exists at `index`, asking the source for more when needed.
+    bool has(size_t index);
+    bool done();
     double bandHeight(const std::vector<Placed> &items, const Band &b) const;
     void paintItems(QPainter &painter, const std::vector<Placed> &items, double dx, double dy, int page,
                     double dpi) const;
@@ -124,6 +130,7 @@ private:
     size_t m_next = 0;                 // next flow entry to lay out
     std::vector<Placed> m_carry;       // rest of a band split over a page break
     bool m_hasCarry = false;
+    std::function<bool()> m_source;
 };
 
 } // namespace report
