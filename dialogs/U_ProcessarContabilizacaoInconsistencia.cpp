@@ -27,9 +27,9 @@ struct Coluna {
 };
 
 // Columns of the printed list, in points across the A4 width; the description takes the rest.
-const Coluna kColunas[] = {{"CODIGO_EMPRESA", "Empresa", 0, 45},  {"DATA", "Data", 45, 85},
-                           {"CHAVE", "Chave", 130, 60},           {"ESPECIE", "Espécie", 190, 45},
-                           {"DOCUMENTO", "Documento", 235, 70},   {"DESCRICAO_ERRO", "Descrição", 305, 0}};
+const Coluna kColunas[] = {{"CODIGO_EMPRESA", "Empresa", 0, 45}, {"DATA", "Data", 45, 85},
+                           {"CHAVE", "Chave", 130, 60},          {"ESPECIE", "Espécie", 190, 45},
+                           {"DOCUMENTO", "Documento", 235, 70},  {"DESCRICAO_ERRO", "Descrição", 305, 0}};
 
 } // namespace
 
@@ -64,9 +64,12 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
         const char *campo, *titulo;
         int largura;
         const char *formato;
-    } cols[] = {{"CODIGO_EMPRESA", "Empresa", 70, ""}, {"DATA", "Data", 120, "dd/mm/yyyy hh:nn:ss"},
-                {"CHAVE", "Chave", 90, ""},             {"ESPECIE", "Espécie", 70, ""},
-                {"DOCUMENTO", "Documento", 100, ""},    {"DESCRICAO", "Descrição", 330, ""}};
+    } cols[] = {{"CODIGO_EMPRESA", "Empresa", 70, ""},
+                {"DATA", "Data", 120, "dd/mm/yyyy hh:nn:ss"},
+                {"CHAVE", "Chave", 90, ""},
+                {"ESPECIE", "Espécie", 70, ""},
+                {"DOCUMENTO", "Documento", 100, ""},
+                {"DESCRICAO", "Descrição", 330, ""}};
     for (const auto &c : cols) {
         grid::Column col;
         col.field = QLatin1String(c.campo);
@@ -117,7 +120,8 @@ std::unique_ptr<report::Report> TF_ProcessarContabilizacaoInconsistencia::Relato
     rodape.text(QRectF(0, 4, 250, 11), QStringLiteral("TAVRO - Planejamento e Controle da Produção"), f8);
     rodape.text(QRectF(260, 4, 150, 11),
                 QStringLiteral("Emissão: ") + DataHoraServidor().toString(QStringLiteral("dd/MM/yyyy")), f8);
-    rodape.pageNumber(QRectF(W - 80, 4, 80, 11), QStringLiteral("Pag.: %1"), f8, Qt::AlignRight | Qt::AlignVCenter);
+    rodape.pageNumber(QRectF(W - 80, 4, 80, 11), QStringLiteral("Pag.: %1"), f8,
+                      Qt::AlignRight | Qt::AlignVCenter);
     rel->setPageFooter(rodape);
 
     const grid::ValueFormat formatoData = grid::ValueFormat::parse(QStringLiteral("dd/mm/yyyy hh:nn:ss"));

@@ -44,7 +44,8 @@ TF_Preview::TF_Preview(QWidget *parent) : TF_Global_Form5(parent) {
     setWindowTitle(QStringLiteral("Visualização"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
 
-    B_Sair = AddToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"), 0);
+    B_Sair = AddToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                           QStringLiteral("Fechar a janela"), 0);
     B_Imprime = AddToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                               QStringLiteral("Imprimir o relatório"), 1);
     B_SalvaPdf = AddToolButton(QStringLiteral("B_SalvaPdf"), QStringLiteral("P&DF"),
@@ -75,8 +76,8 @@ TF_Preview::TF_Preview(QWidget *parent) : TF_Global_Form5(parent) {
                                 QStringLiteral("Próxima página"));
     ultimaPagina = botaoPagina(paginacao, QStringLiteral("ultimaPagina"), QStringLiteral(">|"),
                                QStringLiteral("Última página"));
-    for (QWidget *w : std::initializer_list<QWidget *>{primeiraPagina, paginaAnterior, NumEdit1, proximaPagina,
-                                                       ultimaPagina})
+    for (QWidget *w : std::initializer_list<QWidget *>{primeiraPagina, paginaAnterior, NumEdit1,
+                                                       proximaPagina, ultimaPagina})
         pl->addWidget(w);
     auto *zoom = new QGroupBox(QStringLiteral("Zoom"), ClientArea);
     zoom->setObjectName(QStringLiteral("gbZoom"));
@@ -107,14 +108,15 @@ TF_Preview::TF_Preview(QWidget *parent) : TF_Global_Form5(parent) {
     connect(primeiraPagina, &QToolButton::clicked, this, [this] { ppViewer1->firstPage(); });
     connect(paginaAnterior, &QToolButton::clicked, this, [this] { ppViewer1->priorPage(); });
     connect(proximaPagina, &QToolButton::clicked, this, [this] { ppViewer1->nextPage(); });
-    connect(ultimaPagina, &QToolButton::clicked, this, [this] { guard::run([this] { ppViewer1->lastPage(); }); });
+    connect(ultimaPagina, &QToolButton::clicked, this,
+            [this] { guard::run([this] { ppViewer1->lastPage(); }); });
     connect(ppViewer1, &report::Viewer::pageChanged, this, [this](int page) { NumEdit1->setValue(page); });
     connect(ppViewer1, &report::Viewer::statusChanged, L_Status, &QLabel::setText);
     connect(cbZoom, &QComboBox::activated, this, [this](int i) { ZoomEscolhido(i); });
     connect(NumEdit1, &QLineEdit::editingFinished, this, [this] { guard::run([this] { VaiParaPagina(); }); });
 
-    Imprime1 = AddMenuEntry(QStringLiteral("Imprime1"), QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                            B_Imprime);
+    Imprime1 = AddMenuEntry(QStringLiteral("Imprime1"), QStringLiteral("Imprime"),
+                            QKeySequence(Qt::CTRL | Qt::Key_P), B_Imprime);
     IrParaPagina1 = new QAction(QStringLiteral("Ir para página ..."), this);
     IrParaPagina1->setObjectName(QStringLiteral("IrParaPagina1"));
     IrParaPagina1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -128,7 +130,8 @@ TF_Preview::TF_Preview(QWidget *parent) : TF_Global_Form5(parent) {
     }
     connect(IrParaPagina1, &QAction::triggered, this, [this] { NumEdit1->setFocus(); });
     connect(Zoom1, &QAction::triggered, this, [this] { cbZoom->setFocus(); });
-    Sair1 = AddMenuEntry(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), B_Sair);
+    Sair1 =
+        AddMenuEntry(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), B_Sair);
 
     setWindowState(Qt::WindowMaximized);
     resize(1000, 700);

@@ -78,9 +78,11 @@ QString SqlDesossa() {
         "select f.codigo_familia, f.descricao as descricao_familia, pr.descricao as descricao_procedencia,\n"
         "       o.placa, o.observacao, o.data, sum(o.quantidade) as quantidade,\n"
         "       p.codigo_produto || ' - ' || p.descricao as descricao_produto, la.numero_lote,\n"
-        "       o.data_abate, o.numero_certificado, o.sif, o.id_recepcao_produto, lp.descricao as descricao_linha,\n"
+        "       o.data_abate, o.numero_certificado, o.sif, o.id_recepcao_produto, lp.descricao as "
+        "descricao_linha,\n"
         "       coalesce(o.ignora_pesagem_conferencia, 0) as ignora_pesagem_conferencia,\n"
-        "       coalesce(o.ignora_leitura_etiqueta, 0) as ignora_leitura_etiqueta, coalesce(o.sobra, 0) as sobra,\n"
+        "       coalesce(o.ignora_leitura_etiqueta, 0) as ignora_leitura_etiqueta, coalesce(o.sobra, 0) as "
+        "sobra,\n"
         "       sum(sum(o.quantidade)) over () as total_quantidade\n"
         "  from tavro_pcp.ordem_producao o\n"
         "  join tavro_pcp.procedencia pr on pr.id_procedencia = o.id_procedencia\n"
@@ -91,7 +93,8 @@ QString SqlDesossa() {
         "  left join tavro_pcp.linha_producao lp on lp.id_linha_producao = o.id_linha_producao_abate\n"
         " where o.id_tabela_pcp = :id_tabela_pcp\n"
         " group by f.codigo_familia, f.descricao, pr.descricao, o.placa, o.observacao, o.data,\n"
-        "          p.codigo_produto, p.descricao, la.numero_lote, o.data_abate, o.numero_certificado, o.sif,\n"
+        "          p.codigo_produto, p.descricao, la.numero_lote, o.data_abate, o.numero_certificado, "
+        "o.sif,\n"
         "          o.id_recepcao_produto, lp.descricao, coalesce(o.ignora_pesagem_conferencia, 0),\n"
         "          coalesce(o.ignora_leitura_etiqueta, 0), coalesce(o.sobra, 0)\n"
         // the rest of the order only makes equal provenances print the same way every time
@@ -118,7 +121,8 @@ QString SqlItemProducao() {
         "            then '(' || coalesce(ovi.numero_referencia_cliente, '') || ') '\n"
         "                 || coalesce(ovi.numero_referencia_frigorifico, '')\n"
         "       end as ordem_venda,\n"
-        "       i.id_layout_exp, i.data_etiqueta, coalesce(i.dias_validade, p.dias_validade) as dias_validade,\n"
+        "       i.id_layout_exp, i.data_etiqueta, coalesce(i.dias_validade, p.dias_validade) as "
+        "dias_validade,\n"
         "       i.observacao, i.registro_rotulo, i.rastreabilidade, i.id_item_tabela_pcp\n"
         "  from tavro_pcp.item_tabela_pcp i\n"
         "  join tavro_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp\n"
@@ -132,7 +136,8 @@ QString SqlItemProducao() {
         "  left join tavro_fis.pais pi on pi.codigo_pais::text = trim(ovi.pais_destino)\n"
         " where i.id_tabela_pcp = :id_tabela_pcp) x\n"
         // the item's number last keeps equal rows in one order from print to print
-        " order by lpad(coalesce(x.codigo_linha, ''), 10), x.codigo_produto, x.destino_ordem, x.descricao_pais,\n"
+        " order by lpad(coalesce(x.codigo_linha, ''), 10), x.codigo_produto, x.destino_ordem, "
+        "x.descricao_pais,\n"
         "          x.id_item_tabela_pcp");
 }
 
@@ -159,7 +164,7 @@ Item FormataItem(const QSqlRecord &r) {
     }
     i.destinoOrdem = texto(r, "destino_ordem");
     i.destino = i.destinoOrdem == QLatin1String("MI") ? QStringLiteral("MI")
-                                                       : QStringLiteral("ME - ") + texto(r, "descricao_pais");
+                                                      : QStringLiteral("ME - ") + texto(r, "descricao_pais");
     i.ordemVenda = texto(r, "ordem_venda");
     i.layout = texto(r, "id_layout_exp");
     i.dataEtiqueta = data(r.value(QStringLiteral("data_etiqueta")));
@@ -222,8 +227,7 @@ report::Band barraTitulo(double largura, const QString &titulo) {
 report::Band titulos(const std::vector<Coluna> &cols, double top = 0) {
     report::Band b(top + 11);
     for (const Coluna &c : cols)
-        b.text(QRectF(c.x + Folga, top, c.w - 2 * Folga, 10), c.titulo, fonte(7),
-               c.align | Qt::AlignBottom);
+        b.text(QRectF(c.x + Folga, top, c.w - 2 * Folga, 10), c.titulo, fonte(7), c.align | Qt::AlignBottom);
     b.line(0, top + 10.5, cols.back().x + cols.back().w, top + 10.5, Qt::gray);
     return b;
 }
@@ -232,22 +236,21 @@ report::Band titulos(const std::vector<Coluna> &cols, double top = 0) {
 class Lotes {
 public:
     Lotes(Dados d, double largura)
-        : m_dados(std::move(d)), m_largura(largura),
-          m_mp(colunas({{"Produto", 110},
-                        {"Quantidade", 45},
-                        {"Procedência", 60},
-                        {"Data Abate", 45},
-                        {"Placa", 40},
-                        {"Linha Abate", 60},
-                        {"Lote Abate", 40},
-                        {"SIF", 30},
-                        {"Recepção", 40},
-                        {"Certificado", 50},
-                        {"Sobra", 25},
-                        {"Ignorar Pesagem", 38},
-                        {"Ignorar Leitura", 38},
-                        {"Observação", 0}},
-                       largura, {1})),
+        : m_dados(std::move(d)), m_largura(largura), m_mp(colunas({{"Produto", 110},
+                                                                   {"Quantidade", 45},
+                                                                   {"Procedência", 60},
+                                                                   {"Data Abate", 45},
+                                                                   {"Placa", 40},
+                                                                   {"Linha Abate", 60},
+                                                                   {"Lote Abate", 40},
+                                                                   {"SIF", 30},
+                                                                   {"Recepção", 40},
+                                                                   {"Certificado", 50},
+                                                                   {"Sobra", 25},
+                                                                   {"Ignorar Pesagem", 38},
+                                                                   {"Ignorar Leitura", 38},
+                                                                   {"Observação", 0}},
+                                                                  largura, {1})),
           m_itens(colunas({{"Lote", 30},
                            {"Produto", 45},
                            {"Descrição", 135},
@@ -318,7 +321,8 @@ private:
         const QFont f6 = fonte(6);
         report::Band b(9);
         const auto cel = [&](int c, const QString &s) {
-            b.text(QRectF(cols[c].x + Folga, 0, cols[c].w - 2 * Folga, 9), s, f6, cols[c].align | Qt::AlignVCenter);
+            b.text(QRectF(cols[c].x + Folga, 0, cols[c].w - 2 * Folga, 9), s, f6,
+                   cols[c].align | Qt::AlignVCenter);
         };
         b.memo(QRectF(cols[0].x + Folga, 1, cols[0].w - 2 * Folga, 8), texto(r, "descricao_produto"), f6);
         cel(1, numero(r.value(QStringLiteral("quantidade")), "#,0;-#,0"));
@@ -332,7 +336,8 @@ private:
         cel(9, texto(r, "numero_certificado"));
         const char *marcas[] = {"sobra", "ignora_pesagem_conferencia", "ignora_leitura_etiqueta"};
         for (int c = 10; c <= 12; ++c)
-            b.check(QRectF(cols[c].x + cols[c].w / 2 - 3.5, 1, 7, 7), ehUm(r.value(QLatin1String(marcas[c - 10]))));
+            b.check(QRectF(cols[c].x + cols[c].w / 2 - 3.5, 1, 7, 7),
+                    ehUm(r.value(QLatin1String(marcas[c - 10]))));
         b.memo(QRectF(cols[13].x + Folga, 1, cols[13].w - 2 * Folga, 8), texto(r, "observacao"), f6);
         return b;
     }
@@ -340,8 +345,9 @@ private:
     report::Band total() const {
         const std::vector<Coluna> &cols = m_mp;
         report::Band b(14);
-        const QVariant soma =
-            m_dados.desossa.empty() ? QVariant(0) : m_dados.desossa.front().value(QStringLiteral("total_quantidade"));
+        const QVariant soma = m_dados.desossa.empty()
+                                  ? QVariant(0)
+                                  : m_dados.desossa.front().value(QStringLiteral("total_quantidade"));
         b.line(cols[0].x, 1, cols[1].x + cols[1].w, 1, Qt::gray);
         b.text(QRectF(cols[0].x + Folga, 2, cols[0].w, 10), QStringLiteral("Total"), fonte(7, true));
         b.text(QRectF(cols[1].x, 2, cols[1].w - Folga, 10), numero(soma, "#,0;-#,0"), fonte(7, true),
@@ -364,7 +370,8 @@ private:
         const QFont f6 = fonte(6);
         report::Band b(9);
         const auto cel = [&](int c, const QString &s) {
-            b.text(QRectF(cols[c].x + Folga, 0, cols[c].w - 2 * Folga, 9), s, f6, cols[c].align | Qt::AlignVCenter);
+            b.text(QRectF(cols[c].x + Folga, 0, cols[c].w - 2 * Folga, 9), s, f6,
+                   cols[c].align | Qt::AlignVCenter);
         };
         cel(0, i.lote);
         cel(1, i.codigoProduto);
@@ -410,8 +417,9 @@ std::unique_ptr<report::Report> Monta(Dados dados, const QPixmap &logo, const Ro
     rodapeBand.line(0, 3, W, 3);
     const QFont f8 = fonte(8);
     rodapeBand.text(QRectF(0, 5, 260, 12), QStringLiteral("TAVRO - Planejamento e Controle da Produção"), f8);
-    rodapeBand.text(QRectF(270, 5, 170, 12),
-                    QStringLiteral("Emissão: ") + rodape.emissao.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), f8);
+    rodapeBand.text(
+        QRectF(270, 5, 170, 12),
+        QStringLiteral("Emissão: ") + rodape.emissao.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), f8);
     rodapeBand.pageNumber(QRectF(450, 5, 80, 12), QStringLiteral("Pag.: %1"), f8);
     rodapeBand.text(QRectF(540, 5, W - 540, 12), rodape.usuario, f8, Qt::AlignRight | Qt::AlignVCenter);
     rel->setPageFooter(rodapeBand);
@@ -430,7 +438,8 @@ std::unique_ptr<report::Report> Monta(Dados dados, const QPixmap &logo, const Ro
     par(0, 2, QStringLiteral("Linha Produção:"), texto(dados.ordem, "descricao"));
     par(390, 2, QStringLiteral("Ordem Produção:"), texto(dados.ordem, "id_tabela_pcp"));
     par(0, 15, QStringLiteral("Família:"), texto(dados.ordem, "descricao_familia"));
-    par(390, 15, QStringLiteral("Data Programação:"), data(dados.ordem.value(QStringLiteral("data_programacao"))));
+    par(390, 15, QStringLiteral("Data Programação:"),
+        data(dados.ordem.value(QStringLiteral("data_programacao"))));
     rel->add(grupo);
 
     // The lines are turned into bands only as the pages are laid out: the first page shows

@@ -45,16 +45,19 @@ void cria() {
              "origem, prioridade, data_programacao, id_familia) "
              "select %1, l.codigo_empresa, l.id_linha_producao, 'Bench relatório', 'P', 1, current_date, "
              "(select min(id_familia) from tavro_pcp.familia) "
-             "from tavro_pcp.linha_producao l where l.tipo_processo = 'D' order by l.id_linha_producao limit 1")
+             "from tavro_pcp.linha_producao l where l.tipo_processo = 'D' order by l.id_linha_producao limit "
+             "1")
              .arg(kOrdem));
     exec(QStringLiteral(
              "insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, "
              "quantidade_produzir, tipo_unidade_medida, id_parametro_lote, id_layout_exp, observacao) "
-             "select %1 * 1000 + g, %1, p.sequencial_produto, 100 + g, case when g % 5 = 0 then 'U' else 'P' end, "
+             "select %1 * 1000 + g, %1, p.sequencial_produto, 100 + g, case when g % 5 = 0 then 'U' else 'P' "
+             "end, "
              "(select min(id_parametro_lote) from tavro_pcp.parametro_lote), "
              "(select min(id_layout_exp) from tavro_ven.layout_exp), 'Observação do item ' || g "
              "from generate_series(1, %2) g "
-             "join lateral (select sequencial_produto from tavro_ven.produto where sequencial_linha is not null "
+             "join lateral (select sequencial_produto from tavro_ven.produto where sequencial_linha is not "
+             "null "
              "order by sequencial_produto offset (g % 20) limit 1) p on true")
              .arg(kOrdem)
              .arg(kItens));
@@ -119,8 +122,8 @@ int main(int argc, char **argv) {
         t.restart();
         {
             const QPixmap logo = LogotipoEmpresa();
-            const auto rel = relatorio_programacao::Monta(relatorio_programacao::LeDados(DataBase(), kOrdem), logo,
-                                                          {UsuarioBanco(), DataHoraServidor()});
+            const auto rel = relatorio_programacao::Monta(relatorio_programacao::LeDados(DataBase(), kOrdem),
+                                                          logo, {UsuarioBanco(), DataHoraServidor()});
             TF_Preview preview;
             preview.resize(1280, 800);
             preview.Anexa(rel.get());
@@ -143,9 +146,9 @@ int main(int argc, char **argv) {
     remove();
     const double b = bench::median(bareMs), f = bench::median(firstPage), p = bench::median(pdf);
     std::printf("production sheet, %d items, %d rows, %d pages\n", kItens, rows, pages);
-    std::printf("  first page on screen: ours %.1f ms, bare statements %.1f ms, ratio %.2f (limit 1.5)\n", f, b,
-                f / b);
-    std::printf("  whole sheet to PDF:   ours %.1f ms, bare statements %.1f ms, ratio %.2f (limit 2000 ms)\n", p, b,
-                p / b);
+    std::printf("  first page on screen: ours %.1f ms, bare statements %.1f ms, ratio %.2f (limit 1.5)\n", f,
+                b, f / b);
+    std::printf("  whole sheet to PDF:   ours %.1f ms, bare statements %.1f ms, ratio %.2f (limit 2000 ms)\n",
+                p, b, p / b);
     return 0;
 }

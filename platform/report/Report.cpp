@@ -304,7 +304,8 @@ void Report::paintItems(QPainter &painter, const std::vector<Placed> &items, dou
             painter.drawRect(sq);
             if (i.checked) {
                 const QRectF in = sq.adjusted(side * 0.2, side * 0.2, -side * 0.2, -side * 0.2);
-                painter.drawLine(QPointF(in.left(), in.center().y()), QPointF(in.center().x() - side * 0.05, in.bottom()));
+                painter.drawLine(QPointF(in.left(), in.center().y()),
+                                 QPointF(in.center().x() - side * 0.05, in.bottom()));
                 painter.drawLine(QPointF(in.center().x() - side * 0.05, in.bottom()), in.topRight());
             }
             break;

@@ -127,8 +127,8 @@ private:
     Band m_header, m_footer;
     std::vector<Entry> m_flow;
     std::vector<Page> m_pages;
-    size_t m_next = 0;                 // next flow entry to lay out
-    std::vector<Placed> m_carry;       // rest of a band split over a page break
+    size_t m_next = 0;           // next flow entry to lay out
+    std::vector<Placed> m_carry; // rest of a band split over a page break
     bool m_hasCarry = false;
     std::function<bool()> m_source;
 };

@@ -134,7 +134,7 @@ TEST_F(AccountingFlow, TheServersFailureListsTheRunsInconsistenciesAndLeavesOthe
 TEST_F(AccountingFlow, OnlyTheServerRoutinesOwnRaiseStartsTheFlow) {
     // Each of these carries the code only because it repeats what someone typed.
     const char *cases[] = {
-        "select 'CTB_ONLINE'::date",                                        // a date field's text
+        "select 'CTB_ONLINE'::date",                                       // a date field's text
         "do $$ begin raise exception 'Data inválida: CTB_ONLINE'; end $$", // a routine echoing input
     };
     for (const char *sql : cases) {
@@ -165,7 +165,8 @@ TEST_F(AccountingFlow, AFailingInconsistencyWindowLeavesNothingOfTheRunBehind) {
         throw std::runtime_error("janela falhou");
     };
     try {
-        db::Query(DataBase(), QStringLiteral("select pkg_tabela_pcp.fechar_ordem_producao(100, 0)")).execSql();
+        db::Query(DataBase(), QStringLiteral("select pkg_tabela_pcp.fechar_ordem_producao(100, 0)"))
+            .execSql();
         ADD_FAILURE() << "the close should fail";
     } catch (...) {
         EXPECT_THROW(F_Erro->Translate(nullptr, std::current_exception()), std::runtime_error);

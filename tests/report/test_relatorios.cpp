@@ -61,8 +61,8 @@ protected:
 
     QStringList sheet(int order, const QTemporaryDir &dir) {
         const auto dados = relatorio_programacao::LeDados(DataBase(), order);
-        auto rel = relatorio_programacao::Monta(dados, QPixmap(),
-                                                {QStringLiteral("planejador"), QDateTime(QDate(2026, 3, 9), QTime(8, 30))});
+        auto rel = relatorio_programacao::Monta(
+            dados, QPixmap(), {QStringLiteral("planejador"), QDateTime(QDate(2026, 3, 9), QTime(8, 30))});
         const QString path = dir.filePath(QStringLiteral("op%1.pdf").arg(order));
         EXPECT_TRUE(rel->writePdf(path));
         QStringList pages = pdfPages(path);
@@ -72,8 +72,8 @@ protected:
     }
 };
 
-QSqlRecord item(const QVariant &quantidade, const QString &unidade, const QVariant &peso, const QString &destino,
-                const QString &pais = {}, const QVariant &dias = QVariant()) {
+QSqlRecord item(const QVariant &quantidade, const QString &unidade, const QVariant &peso,
+                const QString &destino, const QString &pais = {}, const QVariant &dias = QVariant()) {
     QSqlRecord r;
     const auto add = [&](const char *name, const QVariant &v) {
         QSqlField f(QLatin1String(name), v.metaType());
@@ -99,9 +99,9 @@ TEST(SchedulingReportColumns, QuantityUnitEstimateDestinationAndValidity) {
         {item(999999999.0, "P", 2.5, "MI"), "         Ilimitado", "Kg", "-", "MI", " Dias"},
         {item(1e12, "P", 2.5, "MI"), "         Ilimitado", "Kg", "-", "MI", " Dias"},
         {item(12.0, "U", 2.5, "ME", "Portugal", 10.0), "12,000", "Cx", "-", "ME - Portugal", "10 Dias"},
-        {item(250.0, "P", 0.0, "MI"), "250,000", "Kg", "250", "MI", " Dias"},    // net weight 0: by 1
-        {item(250.0, "P", none, "MI"), "250,000", "Kg", "250", "MI", " Dias"},   // no net weight: by 1
-        {item(100.0, "P", -4.0, "MI"), "100,000", "Kg", "100", "MI", " Dias"},   // negative: by 1
+        {item(250.0, "P", 0.0, "MI"), "250,000", "Kg", "250", "MI", " Dias"},     // net weight 0: by 1
+        {item(250.0, "P", none, "MI"), "250,000", "Kg", "250", "MI", " Dias"},    // no net weight: by 1
+        {item(100.0, "P", -4.0, "MI"), "100,000", "Kg", "100", "MI", " Dias"},    // negative: by 1
         {item(1234.5, "P", 1.0, "MI"), "1234,500", "Kg", "1.234", "MI", " Dias"}, // rounded to whole boxes
     };
     for (const auto &c : cases) {
@@ -131,15 +131,17 @@ TEST_F(SchedulingReport, ADeboningOrderPrintsItsRawMaterialAndItsItemsByLine) {
     EXPECT_TRUE(p.contains(QStringLiteral("P100 - Picanha 250 Abate Próprio"))) << p.toStdString();
     EXPECT_TRUE(p.contains(QStringLiteral("Total 1.250"))) << p.toStdString();
     // Items: quantity, unit, estimate, destination, sales order, validity.
-    for (const char *expected : {"55 P100 Picanha 10000,000 Kg 4.000 MI", "P200 Fraldinha Ilimitado Kg - MI",
-                                 "P200 Fraldinha 250,000 Kg 250 MI", "P400 Costela 12,000 Cx - ME - Portugal (PO-2291) BV-0101",
-                                 "90 Dias", "10 Dias", "sem osso"}) {
+    for (const char *expected :
+         {"55 P100 Picanha 10000,000 Kg 4.000 MI", "P200 Fraldinha Ilimitado Kg - MI",
+          "P200 Fraldinha 250,000 Kg 250 MI", "P400 Costela 12,000 Cx - ME - Portugal (PO-2291) BV-0101",
+          "90 Dias", "10 Dias", "sem osso"}) {
         EXPECT_TRUE(p.contains(QString::fromUtf8(expected))) << expected << "\n" << p.toStdString();
     }
     // An item without a label layout is not listed; the industrialised order's item neither.
     EXPECT_FALSE(p.contains(QStringLiteral("4321")));
     // Product lines in code order: "2" (padded) before "10".
-    EXPECT_LT(p.indexOf(QStringLiteral("Linha: 2 - Miúdos")), p.indexOf(QStringLiteral("Linha: 10 - Cortes")));
+    EXPECT_LT(p.indexOf(QStringLiteral("Linha: 2 - Miúdos")),
+              p.indexOf(QStringLiteral("Linha: 10 - Cortes")));
 }
 
 TEST_F(SchedulingReport, AnOrderOfAnotherOriginPrintsNoRawMaterial) {
@@ -152,9 +154,10 @@ TEST_F(SchedulingReport, AnOrderOfAnotherOriginPrintsNoRawMaterial) {
 }
 
 TEST_F(SchedulingReport, ManyItemsRunOverNumberedPagesWithTheHeaderOnEach) {
-    database->exec("insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, "
-                   "quantidade_produzir, tipo_unidade_medida, id_parametro_lote, id_layout_exp) "
-                   "select 5000 + g, 20, 1, g, 'P', 1, 7 from generate_series(1, 150) g");
+    database->exec(
+        "insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, "
+        "quantidade_produzir, tipo_unidade_medida, id_parametro_lote, id_layout_exp) "
+        "select 5000 + g, 20, 1, g, 'P', 1, 7 from generate_series(1, 150) g");
     QTemporaryDir dir;
     const QStringList pages = sheet(20, dir);
     ASSERT_GE(pages.size(), 3);
@@ -219,8 +222,9 @@ class InconsistencyReport : public FormFixture {
 protected:
     void SetUp() override {
         FormFixture::SetUp();
-        database->exec("insert into tavro_fis.empresa (codigo_empresa, razao_social) values (1, 'Empresa Um');"
-                       "insert into tavro.usuario_empresa (codigo_empresa) values (1);");
+        database->exec(
+            "insert into tavro_fis.empresa (codigo_empresa, razao_social) values (1, 'Empresa Um');"
+            "insert into tavro.usuario_empresa (codigo_empresa) values (1);");
         database->exec("insert into tavro_fis.inconsistencia_contabilizacao (data, especie, descricao_erro, "
                        "codigo_empresa, documento, chave) select timestamp '2026-03-01 08:00' + g * interval "
                        "'1 minute', 'OP', 'Falha curta ' || g, 1, 'OP ' || g, g || '/5104' "
@@ -238,10 +242,12 @@ protected:
 TEST_F(InconsistencyReport, ListsEveryRowAndALongDescriptionGrowsItsBandOverThePageBreak) {
     TF_ProcessarContabilizacaoInconsistencia window;
     window.AbreInconsistencias();
-    EXPECT_EQ(window.cxGridInconsistencia->footerText(QStringLiteral("CODIGO_EMPRESA")), QStringLiteral("47"));
+    EXPECT_EQ(window.cxGridInconsistencia->footerText(QStringLiteral("CODIGO_EMPRESA")),
+              QStringLiteral("47"));
     // The grid cuts the description at 250 characters; the report prints it whole.
     ASSERT_TRUE(window.Q_Inconsistencia->locate(QStringLiteral("CHAVE"), QStringLiteral("999/1")));
-    EXPECT_EQ(window.Q_Inconsistencia->fieldByName(QStringLiteral("DESCRICAO")).value().toString().size(), 250);
+    EXPECT_EQ(window.Q_Inconsistencia->fieldByName(QStringLiteral("DESCRICAO")).value().toString().size(),
+              250);
     const QString hoje = database->scalar("select to_char(current_date, 'DD/MM/YYYY')").toString();
     EXPECT_EQ(window.sEmpresaContabil, QStringLiteral("EMPRESA UM"));
     EXPECT_EQ(window.sPeriodoContabil, hoje + QStringLiteral(" a ") + hoje);
@@ -263,11 +269,13 @@ TEST_F(InconsistencyReport, ListsEveryRowAndALongDescriptionGrowsItsBandOverTheP
     for (int i = 0; i < pages.size(); ++i) {
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Relação Inconsistências Contabilização"))) << i;
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Empresa: EMPRESA UM"))) << i;
-        EXPECT_TRUE(pages[i].contains(QStringLiteral("Período: ") + hoje + QStringLiteral(" a ") + hoje)) << i;
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Período: ") + hoje + QStringLiteral(" a ") + hoje))
+            << i;
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Pag.: %1").arg(i + 1))) << i;
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Emissão: ") + hoje)) << i;
     }
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("1 01/03/2026 08:01:00 1/5104 OP OP 1 Falha curta 1"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("1 01/03/2026 08:01:00 1/5104 OP OP 1 Falha curta 1")))
+        << pages[0].toStdString();
     // The long row starts on the first page and ends on the next, its words in order and whole.
     EXPECT_TRUE(pages[0].contains(QStringLiteral("999/1")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("w0001")));

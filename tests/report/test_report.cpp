@@ -194,8 +194,10 @@ TEST_F(Preview, KeysMovePagesScrollZoomPrintAndLeave) {
             int index;
             report::Viewer::ZoomMode mode;
             int percent;
-        } zooms[] = {{1, report::Viewer::WholePage, -1}, {2, report::Viewer::Percent, 100},
-                     {5, report::Viewer::Percent, 50}, {0, report::Viewer::PageWidth, -1}};
+        } zooms[] = {{1, report::Viewer::WholePage, -1},
+                     {2, report::Viewer::Percent, 100},
+                     {5, report::Viewer::Percent, 50},
+                     {0, report::Viewer::PageWidth, -1}};
         for (const auto &z : zooms) {
             preview.Zoom1->trigger();
             preview.cbZoom->setCurrentIndex(z.index);
