@@ -13,13 +13,6 @@
 
 namespace {
 
-QFont fonte(double pt, bool bold = false) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(pt);
-    f.setBold(bold);
-    return f;
-}
-
 struct Coluna {
     const char *campo;
     const char *titulo;
@@ -100,11 +93,11 @@ void TF_ProcessarContabilizacaoInconsistencia::AbreInconsistencias() {
 std::unique_ptr<report::Report> TF_ProcessarContabilizacaoInconsistencia::Relatorio() const {
     auto rel = std::make_unique<report::Report>(report::Report::a4(QPageLayout::Portrait));
     const double W = rel->width();
-    const QFont f8 = fonte(8), f8b = fonte(8, true);
+    const QFont f8 = report::font(8), f8b = report::font(8, true);
 
     report::Band cab(70);
-    cab.text(QRectF(0, 0, W, 20), QStringLiteral("Relação Inconsistências Contabilização"), fonte(13, true),
-             Qt::AlignCenter);
+    cab.text(QRectF(0, 0, W, 20), QStringLiteral("Relação Inconsistências Contabilização"),
+             report::font(13, true), Qt::AlignCenter);
     cab.text(QRectF(0, 24, 50, 12), QStringLiteral("Empresa:"), f8b);
     cab.text(QRectF(52, 24, W - 52, 12), sEmpresaContabil, f8);
     cab.text(QRectF(0, 37, 50, 12), QStringLiteral("Período:"), f8b);
@@ -117,7 +110,7 @@ std::unique_ptr<report::Report> TF_ProcessarContabilizacaoInconsistencia::Relato
 
     report::Band rodape(16);
     rodape.line(0, 2, W, 2);
-    rodape.text(QRectF(0, 4, 250, 11), QStringLiteral("TAVRO - Planejamento e Controle da Produção"), f8);
+    rodape.text(QRectF(0, 4, 250, 11), NomeSistemaRelatorio(), f8);
     rodape.text(QRectF(260, 4, 150, 11),
                 QStringLiteral("Emissão: ") + DataHoraServidor().toString(QStringLiteral("dd/MM/yyyy")), f8);
     rodape.pageNumber(QRectF(W - 80, 4, 80, 11), QStringLiteral("Pag.: %1"), f8,
@@ -125,7 +118,7 @@ std::unique_ptr<report::Report> TF_ProcessarContabilizacaoInconsistencia::Relato
     rel->setPageFooter(rodape);
 
     const grid::ValueFormat formatoData = grid::ValueFormat::parse(QStringLiteral("dd/mm/yyyy hh:nn:ss"));
-    const QFont f7 = fonte(7);
+    const QFont f7 = report::font(7);
     QList<int> campos;
     for (const Coluna &c : kColunas)
         campos << Q_Inconsistencia->fieldByName(QLatin1String(c.campo)).index();

@@ -37,6 +37,10 @@ QToolButton *botaoPagina(QWidget *parent, const QString &name, const QString &te
 
 } // namespace
 
+QString NomeSistemaRelatorio() {
+    return QStringLiteral("TAVRO - Planejamento e Controle da Produção");
+}
+
 std::function<bool(QPrinter &, QWidget *)> TF_Preview::EscolheImpressora = dialogoImpressao;
 
 TF_Preview::TF_Preview(QWidget *parent) : TF_Global_Form5(parent) {

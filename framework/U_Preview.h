@@ -16,6 +16,9 @@ class Report;
 class Viewer;
 } // namespace report
 
+// The fixed caption that names the system at the foot of the module's reports.
+QString NomeSistemaRelatorio();
+
 // The report preview: one report on screen with page navigation, zoom, printing and saving as PDF.
 class TF_Preview : public TF_Global_Form5 {
     Q_OBJECT

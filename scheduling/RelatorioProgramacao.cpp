@@ -17,14 +17,6 @@ namespace {
 
 const double Ilimitado = 999999999;
 
-QFont fonte(double pt, bool bold = false, bool italic = false) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(pt);
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
-}
-
 QString texto(const QSqlRecord &r, const char *campo) {
     return r.value(QLatin1String(campo)).toString();
 }
@@ -220,14 +212,15 @@ const double Folga = 2; // space between a column's edge and its text
 report::Band barraTitulo(double largura, const QString &titulo) {
     report::Band b(20);
     b.box(QRectF(0, 4, largura, 15), QColor(0xd0, 0xd0, 0xd0));
-    b.text(QRectF(4, 4, largura - 8, 15), titulo, fonte(11, true));
+    b.text(QRectF(4, 4, largura - 8, 15), titulo, report::font(11, true));
     return b;
 }
 
 report::Band titulos(const std::vector<Coluna> &cols, double top = 0) {
     report::Band b(top + 11);
     for (const Coluna &c : cols)
-        b.text(QRectF(c.x + Folga, top, c.w - 2 * Folga, 10), c.titulo, fonte(7), c.align | Qt::AlignBottom);
+        b.text(QRectF(c.x + Folga, top, c.w - 2 * Folga, 10), c.titulo, report::font(7),
+               c.align | Qt::AlignBottom);
     b.line(0, top + 10.5, cols.back().x + cols.back().w, top + 10.5, Qt::gray);
     return b;
 }
@@ -297,7 +290,7 @@ public:
                 report::Band cab = titulos(m_itens, 10);
                 const double x = m_itens[9].x, w = m_itens[12].x + m_itens[12].w - m_itens[9].x;
                 cab.box(QRectF(x, 0, w, 9), QColor(0xe4, 0xe4, 0xe4));
-                cab.text(QRectF(x, 0, w, 9), QStringLiteral("Etiqueta"), fonte(7), Qt::AlignCenter);
+                cab.text(QRectF(x, 0, w, 9), QStringLiteral("Etiqueta"), report::font(7), Qt::AlignCenter);
                 rel.add(cab.keepWithNext());
                 m_etapa = LinhasItens;
                 break;
@@ -318,7 +311,7 @@ private:
 
     report::Band materiaPrima(const QSqlRecord &r) const {
         const std::vector<Coluna> &cols = m_mp;
-        const QFont f6 = fonte(6);
+        const QFont f6 = report::font(6);
         report::Band b(9);
         const auto cel = [&](int c, const QString &s) {
             b.text(QRectF(cols[c].x + Folga, 0, cols[c].w - 2 * Folga, 9), s, f6,
@@ -349,8 +342,8 @@ private:
                                   ? QVariant(0)
                                   : m_dados.desossa.front().value(QStringLiteral("total_quantidade"));
         b.line(cols[0].x, 1, cols[1].x + cols[1].w, 1, Qt::gray);
-        b.text(QRectF(cols[0].x + Folga, 2, cols[0].w, 10), QStringLiteral("Total"), fonte(7, true));
-        b.text(QRectF(cols[1].x, 2, cols[1].w - Folga, 10), numero(soma, "#,0;-#,0"), fonte(7, true),
+        b.text(QRectF(cols[0].x + Folga, 2, cols[0].w, 10), QStringLiteral("Total"), report::font(7, true));
+        b.text(QRectF(cols[1].x, 2, cols[1].w - Folga, 10), numero(soma, "#,0;-#,0"), report::font(7, true),
                Qt::AlignRight | Qt::AlignVCenter);
         return b;
     }
@@ -361,13 +354,13 @@ private:
         const QString chave = i.destinoOrdem + u'\x1f' + i.codigoLinha;
         if (!m_temGrupo || chave != m_grupo) {
             report::Band linha(13);
-            linha.text(QRectF(Folga, 2, 40, 10), QStringLiteral("Linha:"), fonte(8, true));
-            linha.text(QRectF(44, 2, m_largura - 44, 10), i.descricaoLinha, fonte(8, true));
+            linha.text(QRectF(Folga, 2, 40, 10), QStringLiteral("Linha:"), report::font(8, true));
+            linha.text(QRectF(44, 2, m_largura - 44, 10), i.descricaoLinha, report::font(8, true));
             rel.add(linha.keepWithNext());
             m_grupo = chave;
             m_temGrupo = true;
         }
-        const QFont f6 = fonte(6);
+        const QFont f6 = report::font(6);
         report::Band b(9);
         const auto cel = [&](int c, const QString &s) {
             b.text(QRectF(cols[c].x + Folga, 0, cols[c].w - 2 * Folga, 9), s, f6,
@@ -408,15 +401,15 @@ std::unique_ptr<report::Report> Monta(Dados dados, const QPixmap &logo, const Ro
 
     report::Band cabecalho(46);
     cabecalho.image(QRectF(0, 0, 100, 38), logo);
-    cabecalho.text(QRectF(0, 0, W, 38), QStringLiteral("Programação Produção"), fonte(14, true),
+    cabecalho.text(QRectF(0, 0, W, 38), QStringLiteral("Programação Produção"), report::font(14, true),
                    Qt::AlignRight | Qt::AlignVCenter);
     cabecalho.line(0, 41, W, 41);
     rel->setPageHeader(cabecalho);
 
     report::Band rodapeBand(18);
     rodapeBand.line(0, 3, W, 3);
-    const QFont f8 = fonte(8);
-    rodapeBand.text(QRectF(0, 5, 260, 12), QStringLiteral("TAVRO - Planejamento e Controle da Produção"), f8);
+    const QFont f8 = report::font(8);
+    rodapeBand.text(QRectF(0, 5, 260, 12), NomeSistemaRelatorio(), f8);
     rodapeBand.text(
         QRectF(270, 5, 170, 12),
         QStringLiteral("Emissão: ") + rodape.emissao.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), f8);
@@ -429,7 +422,7 @@ std::unique_ptr<report::Report> Monta(Dados dados, const QPixmap &logo, const Ro
 
     // Group of the order's origin: on a page of its own.
     rel->newPage();
-    const QFont rotulo = fonte(8, false, true);
+    const QFont rotulo = report::font(8, false, true);
     report::Band grupo(30);
     const auto par = [&](double x, double y, const QString &legenda, const QString &valor) {
         grupo.text(QRectF(x, y, 90, 12), legenda, rotulo, Qt::AlignRight | Qt::AlignVCenter);

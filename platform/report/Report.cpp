@@ -33,6 +33,14 @@ Item make(Item::Kind kind, const QRectF &r) {
 
 } // namespace
 
+QFont font(double points, bool bold, bool italic) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
 Band &Band::text(const QRectF &r, const QString &s, const QFont &f, Qt::Alignment a) {
     Item i = make(Item::Text, r);
     i.text = s;

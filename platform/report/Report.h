@@ -15,6 +15,9 @@ class QPainter;
 
 namespace report {
 
+// The reports' type face at a size in points.
+QFont font(double points, bool bold = false, bool italic = false);
+
 // One thing drawn in a band. Positions are in points (1/72 inch) from the band's top left.
 struct Item {
     enum Kind { Text, Memo, Box, Line, Image, Check, PageNumber };

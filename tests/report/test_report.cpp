@@ -16,25 +16,19 @@
 
 namespace {
 
-QFont fonte(double pt) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(pt);
-    return f;
-}
-
 // A portrait report with a header, a numbered footer and `lines` numbered one-line bands; a
 // forced page break after line `breakAfter` (0 for none).
 std::unique_ptr<report::Report> numerado(int lines, int breakAfter = 0) {
     auto r = std::make_unique<report::Report>(report::Report::a4(QPageLayout::Portrait));
     report::Band header(20);
-    header.text(QRectF(0, 0, r->width(), 18), QStringLiteral("Cabeçalho do relatório"), fonte(10));
+    header.text(QRectF(0, 0, r->width(), 18), QStringLiteral("Cabeçalho do relatório"), report::font(10));
     r->setPageHeader(header);
     report::Band footer(14);
-    footer.pageNumber(QRectF(0, 2, 100, 12), QStringLiteral("Pag.: %1"), fonte(8));
+    footer.pageNumber(QRectF(0, 2, 100, 12), QStringLiteral("Pag.: %1"), report::font(8));
     r->setPageFooter(footer);
     for (int i = 1; i <= lines; ++i) {
         report::Band b(14);
-        b.text(QRectF(0, 0, 200, 14), QStringLiteral("Linha %1").arg(i, 3, 10, QChar(u'0')), fonte(9));
+        b.text(QRectF(0, 0, 200, 14), QStringLiteral("Linha %1").arg(i, 3, 10, QChar(u'0')), report::font(9));
         r->add(b);
         if (i == breakAfter)
             r->newPage();
@@ -77,11 +71,11 @@ TEST(ReportLayer, AMemoTallerThanTheRestOfThePageContinuesOverleafInOrder) {
     for (int i = 1; i <= 600; ++i)
         words << QStringLiteral("p%1").arg(i, 4, 10, QChar(u'0'));
     report::Band memo(10);
-    memo.text(QRectF(0, 0, 60, 10), QStringLiteral("Memo:"), fonte(9));
-    memo.memo(QRectF(70, 0, 250, 10), words.join(u' '), fonte(9));
+    memo.text(QRectF(0, 0, 60, 10), QStringLiteral("Memo:"), report::font(9));
+    memo.memo(QRectF(70, 0, 250, 10), words.join(u' '), report::font(9));
     r->add(memo);
     report::Band after(14);
-    after.text(QRectF(0, 0, 200, 14), QStringLiteral("Depois do memo"), fonte(9));
+    after.text(QRectF(0, 0, 200, 14), QStringLiteral("Depois do memo"), report::font(9));
     r->add(after);
     QTemporaryDir dir;
     const QStringList pages = pdfPages(pdfDe(*r, dir));
