@@ -10,6 +10,7 @@
 #include "session/U_TAVRO.h"
 
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
