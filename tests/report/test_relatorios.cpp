@@ -99,10 +99,11 @@ TEST(SchedulingReportColumns, QuantityUnitEstimateDestinationAndValidity) {
         {item(999999999.0, "P", 2.5, "MI"), "         Ilimitado", "Kg", "-", "MI", " Dias"},
         {item(1e12, "P", 2.5, "MI"), "         Ilimitado", "Kg", "-", "MI", " Dias"},
         {item(12.0, "U", 2.5, "ME", "Portugal", 10.0), "12,000", "Cx", "-", "ME - Portugal", "10 Dias"},
-        {item(250.0, "P", 0.0, "MI"), "250,000", "Kg", "250", "MI", " Dias"},     // net weight 0: by 1
-        {item(250.0, "P", none, "MI"), "250,000", "Kg", "250", "MI", " Dias"},    // no net weight: by 1
-        {item(100.0, "P", -4.0, "MI"), "100,000", "Kg", "100", "MI", " Dias"},    // negative: by 1
-        {item(1234.5, "P", 1.0, "MI"), "1234,500", "Kg", "1.234", "MI", " Dias"}, // rounded to whole boxes
+        {item(250.0, "P", 0.0, "MI"), "250,000", "Kg", "250", "MI", " Dias"},  // net weight 0: by 1
+        {item(250.0, "P", none, "MI"), "250,000", "Kg", "250", "MI", " Dias"}, // no net weight: by 1
+        {item(100.0, "P", -4.0, "MI"), "100,000", "Kg", "100", "MI", " Dias"}, // negative: by 1
+        {item(1234.5, "P", 1.0, "MI"), "1234,500", "Kg", "1.235", "MI",
+         " Dias"}, // whole boxes, as the mask rounds
     };
     for (const auto &c : cases) {
         const auto i = FormataItem(c.row);
@@ -192,7 +193,7 @@ TEST_F(SchedulingReport, PrintShowsTheSheetInThePreviewAndReadsTheLogoOncePerWin
             auto *preview = qobject_cast<TF_Preview *>(w);
             ASSERT_NE(preview, nullptr);
             QTRY_VERIFY(preview->Executed);
-            preview->ppViewer1->viewport()->repaint();
+            preview->ppViewer1->viewport()->grab(); // drawn as on screen
             const QImage page = preview->ppViewer1->renderedPage();
             const double scale = page.width() / 841.89;
             const double margin = 10 / 25.4 * 72;

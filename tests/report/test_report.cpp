@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -59,8 +60,9 @@ TEST(ReportLayer, BandsFlowOverPagesUnderHeaderAndFooterWithPageNumbers) {
             EXPECT_EQ(n, expected) << "page " << p + 1;
             expected = n + 1;
         }
-        if (p == 0)
+        if (p == 0) {
             EXPECT_EQ(expected, 11) << "page 1 ends at the forced break";
+        }
     }
     EXPECT_EQ(expected, 131);
 }
@@ -197,8 +199,9 @@ TEST_F(Preview, KeysMovePagesScrollZoomPrintAndLeave) {
             preview.cbZoom->setCurrentIndex(z.index);
             Q_EMIT preview.cbZoom->activated(z.index);
             EXPECT_EQ(v->zoomMode(), z.mode) << z.index;
-            if (z.percent > 0)
+            if (z.percent > 0) {
                 EXPECT_EQ(v->zoomPercent(), z.percent) << z.index;
+            }
             EXPECT_EQ(QApplication::focusWidget(), page) << z.index;
         }
 
@@ -219,7 +222,9 @@ TEST_F(Preview, SavesTheReportAsPdf) {
     auto r = numerado(60);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("salvo"));
-    const auto saved = filedlg::setResponder([&](const filedlg::Request &req) {
+    int asked = 0;
+    const auto saved = filedlg::setResponder([&](const filedlg::Request &req) -> QString {
+        ++asked;
         EXPECT_EQ(req.defaultSuffix, QStringLiteral("pdf"));
         return path + QStringLiteral(".pdf");
     });
@@ -230,6 +235,8 @@ TEST_F(Preview, SavesTheReportAsPdf) {
     });
     preview.Execute(r.get());
     filedlg::setResponder(saved);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? std::string() : messages[0].text.toStdString());
     const QStringList pages = pdfPages(path + QStringLiteral(".pdf"));
     ASSERT_EQ(pages.size(), r->pageCount());
     EXPECT_TRUE(pages.last().contains(QStringLiteral("Linha 060")));
