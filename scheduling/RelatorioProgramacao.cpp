@@ -18,7 +18,9 @@ namespace {
 const double Ilimitado = 999999999;
 
 QString texto(const QSqlRecord &r, const char *campo) {
-    return r.value(QLatin1String(campo)).toString();
+    // a null number prints nothing, not 0
+    const QVariant v = r.value(QLatin1String(campo));
+    return v.isNull() ? QString() : v.toString();
 }
 
 QString numero(const QVariant &v, const char *mascara) {
@@ -240,8 +242,8 @@ public:
                                                                    {"Recepção", 40},
                                                                    {"Certificado", 50},
                                                                    {"Sobra", 25},
-                                                                   {"Ignorar Pesagem", 38},
-                                                                   {"Ignorar Leitura", 38},
+                                                                   {"Ignorar Pesagem", 50},
+                                                                   {"Ignorar Leitura", 50},
                                                                    {"Observação", 0}},
                                                                   largura, {1})),
           m_itens(colunas({{"Lote", 30},

@@ -131,6 +131,8 @@ TEST_F(SchedulingReport, ADeboningOrderPrintsItsRawMaterialAndItsItemsByLine) {
     // Equal raw-material lines are merged and summed, and the total is grouped.
     EXPECT_TRUE(p.contains(QStringLiteral("P100 - Picanha 250 Abate Próprio"))) << p.toStdString();
     EXPECT_TRUE(p.contains(QStringLiteral("Total 1.250"))) << p.toStdString();
+    // Empty lot, inspection and receiving numbers print nothing, not 0.
+    EXPECT_FALSE(p.contains(QStringLiteral("ABC1234 0"))) << p.toStdString();
     // Items: quantity, unit, estimate, destination, sales order, validity.
     for (const char *expected :
          {"55 P100 Picanha 10000,000 Kg 4.000 MI", "P200 Fraldinha Ilimitado Kg - MI",
