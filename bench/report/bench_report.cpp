@@ -51,7 +51,8 @@ void cria() {
     exec(QStringLiteral(
              "insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, "
              "quantidade_produzir, tipo_unidade_medida, id_parametro_lote, id_layout_exp, observacao) "
-             "select %1::numeric * 1000 + g, %1, p.sequencial_produto, 100 + g, case when g % 5 = 0 then 'U' else 'P' "
+             "select %1::numeric * 1000 + g, %1, p.sequencial_produto, 100 + g, case when g % 5 = 0 then 'U' "
+             "else 'P' "
              "end, "
              "(select min(id_parametro_lote) from tavro_pcp.parametro_lote), "
              "(select min(id_layout_exp) from tavro_ven.layout_exp), 'Observação do item ' || g "
@@ -61,11 +62,12 @@ void cria() {
              "order by sequencial_produto offset (g % 20) limit 1) p on true")
              .arg(kOrdem)
              .arg(kItens));
-    exec(QStringLiteral("insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, "
-                        "sequencial_produto, quantidade, id_procedencia, placa) "
-                        "select %1::numeric * 100 + g, %1, (select min(sequencial_produto) from tavro_ven.produto), "
-                        "10 * g, (select min(id_procedencia) from tavro_pcp.procedencia), 'PLC' || g "
-                        "from generate_series(1, 20) g")
+    exec(QStringLiteral(
+             "insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, "
+             "sequencial_produto, quantidade, id_procedencia, placa) "
+             "select %1::numeric * 100 + g, %1, (select min(sequencial_produto) from tavro_ven.produto), "
+             "10 * g, (select min(id_procedencia) from tavro_pcp.procedencia), 'PLC' || g "
+             "from generate_series(1, 20) g")
              .arg(kOrdem));
 }
 
