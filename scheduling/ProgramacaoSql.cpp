@@ -71,15 +71,16 @@ QString joinsOrdem() {
         "  left join tavro_pcp.familia f on f.id_familia = t.id_familia\n"
         "  left join tavro_ven.recepcao_produto rp on rp.id_recepcao_produto = t.id_recepcao_produto\n"
         "  left join tavro_ven.entidade ef on ef.id_entidade = rp.id_entidade\n"
-        " cross join lateral (select pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(t.id_tabela_pcp) as "
-        "estado,\n"
-        "                            pkg_historico_horas_tabela_pcp.situacao_historico(t.id_tabela_pcp) as "
-        "historico) s");
+        // The package's floor state, inlined by the planner into this plan (two index probes a row).
+        " cross join lateral pkg_historico_horas_tabela_pcp.estado_ordem(t.id_tabela_pcp, t.situacao,\n"
+        "                    t.data_encerramento, t.data_fechamento) s");
 }
 
+// The line of the list, 0 for every line. Written on the bare column so that the line's index
+// serves once the parameter is known.
 QString condicaoLinha(const QString &col) {
-    return QStringLiteral("(cast(:ID_LINHA_PRODUCAO as numeric) = 0 or coalesce(%1, 0) = "
-                          "cast(:ID_LINHA_PRODUCAO as numeric))")
+    return QStringLiteral(
+               "(%1 = cast(:ID_LINHA_PRODUCAO as numeric) or cast(:ID_LINHA_PRODUCAO as numeric) = 0)")
         .arg(col);
 }
 
@@ -91,9 +92,9 @@ QString janelaDataBase(const QString &col) {
              db::dialect::addMonths(base, QStringLiteral("1")));
 }
 
+// Whole days of the industrialised period, as a range on the bare column.
 QString periodo(const QString &col) {
-    return QStringLiteral("cast(%1 as date) between cast(:DATA_INICIO as date) and cast(:DATA_FINAL as date)")
-        .arg(col);
+    return QStringLiteral("%1 >= cast(:DATA_INICIO as date) and %1 < cast(:DATA_FINAL as date) + 1").arg(col);
 }
 
 // The first item's process of an order, as the line lists it.
@@ -111,11 +112,14 @@ QString processoDaOrdem(const QString &ordem) {
 
 QStringList SqlOrdens() {
     QStringList s;
-    s << QStringLiteral("/*PRG# 7173*/")
+    // Wrapped whole, so that a filter's condition after the marker is the statement's one WHERE and
+    // may name any listed column.
+    s << QStringLiteral("/*PRG# 7173*/") << QStringLiteral("select * from (")
       << QStringLiteral("select x.*, cast(x.tabela_mae as text) || '-' || x.id_tabela_pcp as chave_item,")
-      << QStringLiteral(
-             "       cast(row_number() over (partition by x.data_programacao"
-             " order by x.tabela_mae desc, x.prioridade, x.id_tabela_pcp) - 1 as integer) as campo_resource")
+      // The planner lays its items out by day: positions count the day's rows, by time.
+      << QStringLiteral("       cast(row_number() over (partition by cast(x.data_programacao as date)"
+                        " order by x.data_programacao, x.tabela_mae desc, x.prioridade, x.id_tabela_pcp) - 1"
+                        " as integer) as campo_resource")
       << QStringLiteral("  from (");
     // 1. orders that are not industrialised
     s << colunasOrdem();
@@ -178,8 +182,8 @@ QStringList SqlOrdens() {
              "                     where n.id_tabela_pcp = t.id_tabela_pcp) then 1 else 0 end as possui) ins")
       << QStringLiteral(" where t.origem = 'I' and ") + condicaoLinha(QStringLiteral("t.id_linha_producao"))
       << QStringLiteral("   and ((:TIPO = 'G' and t.situacao = :SITUACAO and t.data_programacao is null)")
-      << QStringLiteral("     or (:TIPO = 'P' and t.data_programacao is not null))")
-      << QStringLiteral("   and ") + periodo(QStringLiteral("t.data_programacao"))
+      << QStringLiteral("     or (:TIPO = 'P' and ") + periodo(QStringLiteral("t.data_programacao")) +
+             QStringLiteral("))")
       << QStringLiteral(" union all");
     // 3. mother orders
     s << QStringLiteral("select cast(:TIPO as text), m.id_tabela_pcp_mae, m.codigo_empresa, null, null, "
@@ -216,14 +220,15 @@ QStringList SqlOrdens() {
       << QStringLiteral("  from tavro_pcp.tabela_pcp_mae m")
       << QStringLiteral("  left join tavro_pcp.linha_producao l on l.id_linha_producao = m.id_linha_producao")
       << QStringLiteral("  left join tavro_pcp.familia f on f.id_familia = m.id_familia")
-      << QStringLiteral(" where ") + condicaoLinha(QStringLiteral("m.id_linha_producao"))
+      // a mother order has no situation: the generic list shows orders only
+      << QStringLiteral(" where :TIPO = 'P' and ") + condicaoLinha(QStringLiteral("m.id_linha_producao"))
       << QStringLiteral("   and ((l.tipo_processo = 'I' and ") +
              periodo(QStringLiteral("m.data_programacao")) + u')'
       << QStringLiteral("     or (coalesce(l.tipo_processo, ' ') <> 'I' and ") +
              janelaDataBase(QStringLiteral("m.data_programacao")) + QStringLiteral("))")
-      << QStringLiteral("       ) x") << QStringLiteral(" where 1 = 1")
+      << QStringLiteral("       ) x") << QStringLiteral("       ) ordens")
       << QStringLiteral("/* Clausula WHERE */") << QStringLiteral("/* Clausula ORDER BY */")
-      << QStringLiteral(" order by x.campo_order1, x.tabela_mae desc, x.campo_order2");
+      << QStringLiteral(" order by campo_order1, tabela_mae desc, campo_order2");
     return s;
 }
 
@@ -283,17 +288,28 @@ QStringList SqlTabelaMae() {
     };
 }
 
+QString PosicaoNoDia(const QString &linha, const QString &momento, const QString &excluida) {
+    const QString dia = QStringLiteral("cast(cast(%1 as timestamp) as date)").arg(momento);
+    return QStringLiteral("((select count(*) from tavro_pcp.tabela_pcp p"
+                          " where p.id_linha_producao = %1 and p.data_programacao >= %2"
+                          " and p.data_programacao < %2 + 1 and p.id_tabela_pcp <> %3)"
+                          " + (select count(*) from tavro_pcp.tabela_pcp_mae pm"
+                          " where pm.id_linha_producao = %1 and pm.data_programacao >= %2"
+                          " and pm.data_programacao < %2 + 1))")
+        .arg(linha, dia, excluida);
+}
+
 QStringList SqlDadosGravacao() {
     return {
         QStringLiteral("select (select min(f.id_familia) from tavro_pcp.familia f"),
         QStringLiteral("         where f.codigo_familia = cast(:CODIGO_FAMILIA as numeric)) as id_familia,"),
         QStringLiteral(
             "       l.descricao, cast(l.tipo_processo as text) as tipo_processo, l.codigo_empresa, l.ativa,"),
-        QStringLiteral(
-            "       case when cast(:CONTA as integer) = 1 then (select count(*) from tavro_pcp.tabela_pcp t"),
-        QStringLiteral("         where t.data_programacao = cast(:DATA_PROGRAMACAO as timestamp)"),
-        QStringLiteral(
-            "           and t.id_tabela_pcp <> cast(:ID_TABELA_PCP as numeric)) end as campo_resource,"),
+        QStringLiteral("       case when cast(:CONTA as integer) = 1 then ") +
+            PosicaoNoDia(QStringLiteral("cast(:ID_LINHA_PRODUCAO as numeric)"),
+                         QStringLiteral(":DATA_PROGRAMACAO"),
+                         QStringLiteral("cast(:ID_TABELA_PCP as numeric)")) +
+            QStringLiteral(" end as campo_resource,"),
         QStringLiteral("       case when cast(:CALCULA_SITUACAO as integer) = 1 then"),
         QStringLiteral("         pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(cast(:ID_TABELA_PCP as "
                        "numeric)) end"),
@@ -305,6 +321,18 @@ QStringList SqlDadosGravacao() {
         QStringLiteral("  from (select 1) um"),
         QStringLiteral("  left join tavro_pcp.linha_producao l on l.id_linha_producao = "
                        "cast(:ID_LINHA_PRODUCAO as numeric)"),
+    };
+}
+
+QStringList SqlNovaOrdem() {
+    const QString agora = db::dialect::serverNow();
+    return {
+        QStringLiteral("select ") + agora + QStringLiteral(" as agora,"),
+        QStringLiteral("       (select coalesce(max(prioridade), 0) from tavro_pcp.tabela_pcp"),
+        QStringLiteral("         where id_linha_producao = cast(:linha as numeric)) + 1 as prioridade,"),
+        QStringLiteral("       ") +
+            PosicaoNoDia(QStringLiteral("cast(:linha as numeric)"), agora, QStringLiteral("-1")) +
+            QStringLiteral(" as posicao"),
     };
 }
 

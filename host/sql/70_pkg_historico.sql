@@ -80,6 +80,36 @@ BEGIN
     RETURN novo;
 END $$;
 
+-- Floor state of one order from its own columns and its history: the situation text and the
+-- code of the latest history row (null when the order never ran). A plain SQL function over
+-- the history's indexes, so that a list calling it per row gets it inlined into its own plan.
+CREATE FUNCTION pkg_historico_horas_tabela_pcp.estado_ordem(p_id_tabela_pcp numeric, p_situacao varchar,
+                                                            p_data_encerramento timestamp,
+                                                            p_data_fechamento timestamp)
+RETURNS TABLE (estado text, historico varchar)
+LANGUAGE sql STABLE AS $$
+    SELECT CASE
+             WHEN p_situacao = 'X' THEN 'Cancelada'
+             WHEN p_data_fechamento IS NOT NULL THEN 'Fechada'
+             WHEN p_data_encerramento IS NOT NULL THEN 'Encerrada'
+             WHEN p_situacao = 'W' THEN 'Ag.Aprovação'
+             WHEN p_situacao = 'P' THEN 'Pausa'
+             WHEN u.situacao IS NOT NULL
+                  AND NOT EXISTS (SELECT 1 FROM tavro_pcp.historico_horas_tabela_pcp a
+                                   WHERE a.id_tabela_pcp = p_id_tabela_pcp AND a.data_fim IS NULL)
+               THEN 'Finalizada'
+             ELSE 'Iniciada'
+           END::text,
+           u.situacao
+      FROM (SELECT 1) um
+      LEFT JOIN LATERAL (
+             SELECT h.situacao
+               FROM tavro_pcp.historico_horas_tabela_pcp h
+              WHERE h.id_tabela_pcp = p_id_tabela_pcp
+              ORDER BY h.id_historico_horas_tabela_pcp DESC
+              LIMIT 1) u ON true
+$$;
+
 -- Code of the order's latest history row; null when the order never ran.
 CREATE FUNCTION pkg_historico_horas_tabela_pcp.situacao_historico(p_id_tabela_pcp numeric) RETURNS varchar
 LANGUAGE sql STABLE AS $$
@@ -94,21 +124,10 @@ $$;
 -- stopped on the floor; "Finalizada": it ran and nothing is open any more.
 CREATE FUNCTION pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(p_id_tabela_pcp numeric) RETURNS text
 LANGUAGE sql STABLE AS $$
-    SELECT CASE
-             WHEN t.situacao = 'X' THEN 'Cancelada'
-             WHEN t.data_fechamento IS NOT NULL THEN 'Fechada'
-             WHEN t.data_encerramento IS NOT NULL THEN 'Encerrada'
-             WHEN t.situacao = 'W' THEN 'Ag.Aprovação'
-             WHEN t.situacao = 'P' THEN 'Pausa'
-             WHEN h.existe AND NOT h.aberto THEN 'Finalizada'
-             ELSE 'Iniciada'
-           END
+    SELECT e.estado
       FROM tavro_pcp.tabela_pcp t
-      CROSS JOIN LATERAL (
-             SELECT count(*) > 0 AS existe,
-                    count(*) FILTER (WHERE x.data_fim IS NULL) > 0 AS aberto
-               FROM tavro_pcp.historico_horas_tabela_pcp x
-              WHERE x.id_tabela_pcp = t.id_tabela_pcp) h
+     CROSS JOIN LATERAL pkg_historico_horas_tabela_pcp.estado_ordem(t.id_tabela_pcp, t.situacao,
+                                                                   t.data_encerramento, t.data_fechamento) e
      WHERE t.id_tabela_pcp = p_id_tabela_pcp
 $$;
 
