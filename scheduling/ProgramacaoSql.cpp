@@ -37,10 +37,7 @@ QStringList colunasOrdem() {
             "       f.descricao as descricao_familia, f.peso_medio, f.rendimento_total, t.quantidade,"),
         QStringLiteral("       t.quantidade * f.peso_medio as peso_total,"),
         QStringLiteral("       t.quantidade * f.peso_medio * f.rendimento_total / 100 as peso_liquido,"),
-        QStringLiteral("       coalesce((select max(nb.processado) from tavro_pcp.item_tabela_pcp i"),
-        QStringLiteral("                   join tavro_pcp.necessidade_bruta nb on nb.id_item_tabela_pcp = "
-                       "i.id_item_tabela_pcp"),
-        QStringLiteral("                  where i.id_tabela_pcp = t.id_tabela_pcp), 0) as processado,"),
+        QStringLiteral("       coalesce(pr.processado, 0) as processado,"),
         QStringLiteral("       'OP: ' || t.id_tabela_pcp || chr(10) || 'Processo: ' || coalesce(%1, '') || "
                        "chr(10) || chr(10)")
             .arg(descTipoProcesso(QStringLiteral("l.tipo_processo"))),
@@ -63,17 +60,37 @@ QStringList colunasOrdem() {
     };
 }
 
-QString joinsOrdem() {
+// The joins of an order part whose orders `condicao` selects (on the alias "o"). The floor facts of
+// the history and the processed flag of the needs are computed for all the part's orders at once,
+// so that the planner may join them by hash or probe their indexes, whichever is cheaper.
+QString joinsOrdem(const QString &condicao) {
     return QStringLiteral(
-        "  from tavro_pcp.tabela_pcp t\n"
-        "  left join tavro_ven.ordem_venda ov on ov.id_ordem_venda = t.id_ordem_venda\n"
-        "  left join tavro_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao\n"
-        "  left join tavro_pcp.familia f on f.id_familia = t.id_familia\n"
-        "  left join tavro_ven.recepcao_produto rp on rp.id_recepcao_produto = t.id_recepcao_produto\n"
-        "  left join tavro_ven.entidade ef on ef.id_entidade = rp.id_entidade\n"
-        // The package's floor state, inlined by the planner into this plan (two index probes a row).
-        " cross join lateral pkg_historico_horas_tabela_pcp.estado_ordem(t.id_tabela_pcp, t.situacao,\n"
-        "                    t.data_encerramento, t.data_fechamento) s");
+               "  from tavro_pcp.tabela_pcp t\n"
+               "  left join tavro_ven.ordem_venda ov on ov.id_ordem_venda = t.id_ordem_venda\n"
+               "  left join tavro_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao\n"
+               "  left join tavro_pcp.familia f on f.id_familia = t.id_familia\n"
+               "  left join tavro_ven.recepcao_produto rp on rp.id_recepcao_produto = t.id_recepcao_produto\n"
+               "  left join tavro_ven.entidade ef on ef.id_entidade = rp.id_entidade\n"
+               "  left join (select h.id_tabela_pcp,\n"
+               "                    (array_agg(h.situacao order by h.id_historico_horas_tabela_pcp desc))[1] "
+               "as ultimo,\n"
+               "                    bool_or(h.data_fim is null) as aberto\n"
+               "               from tavro_pcp.tabela_pcp o\n"
+               "               join tavro_pcp.historico_horas_tabela_pcp h on h.id_tabela_pcp = "
+               "o.id_tabela_pcp\n"
+               "              where %1\n"
+               "              group by h.id_tabela_pcp) hs on hs.id_tabela_pcp = t.id_tabela_pcp\n"
+               "  left join (select i.id_tabela_pcp, max(nb.processado) as processado\n"
+               "               from tavro_pcp.tabela_pcp o\n"
+               "               join tavro_pcp.item_tabela_pcp i on i.id_tabela_pcp = o.id_tabela_pcp\n"
+               "               join tavro_pcp.necessidade_bruta nb on nb.id_item_tabela_pcp = "
+               "i.id_item_tabela_pcp\n"
+               "              where %1\n"
+               "              group by i.id_tabela_pcp) pr on pr.id_tabela_pcp = t.id_tabela_pcp\n"
+               " cross join lateral (select pkg_historico_horas_tabela_pcp.estado_ordem(t.situacao,\n"
+               "                    t.data_encerramento, t.data_fechamento, hs.id_tabela_pcp is not null,\n"
+               "                    coalesce(hs.aberto, false)) as estado, hs.ultimo as historico) s")
+        .arg(condicao);
 }
 
 // The line of the list, 0 for every line. Written on the bare column so that the line's index
@@ -97,6 +114,25 @@ QString periodo(const QString &col) {
     return QStringLiteral("%1 >= cast(:DATA_INICIO as date) and %1 < cast(:DATA_FINAL as date) + 1").arg(col);
 }
 
+// The orders of part 1 (not industrialised) and part 2 (industrialised) on the alias `o`.
+QString condicaoParte1(const QString &o) {
+    return QStringLiteral("coalesce(%1.origem, ' ') <> 'I' and ").arg(o) +
+           condicaoLinha(o + QStringLiteral(".id_linha_producao")) +
+           QStringLiteral(" and ((:TIPO = 'G' and %1.situacao = :SITUACAO and %1.data_programacao is null)"
+                          " or (:TIPO = 'P' and ")
+               .arg(o) +
+           janelaDataBase(o + QStringLiteral(".data_programacao")) + QStringLiteral("))");
+}
+
+QString condicaoParte2(const QString &o) {
+    return QStringLiteral("%1.origem = 'I' and ").arg(o) +
+           condicaoLinha(o + QStringLiteral(".id_linha_producao")) +
+           QStringLiteral(" and ((:TIPO = 'G' and %1.situacao = :SITUACAO and %1.data_programacao is null)"
+                          " or (:TIPO = 'P' and ")
+               .arg(o) +
+           periodo(o + QStringLiteral(".data_programacao")) + QStringLiteral("))");
+}
+
 // The first item's process of an order, as the line lists it.
 QString processoDaOrdem(const QString &ordem) {
     return QStringLiteral(
@@ -112,13 +148,12 @@ QString processoDaOrdem(const QString &ordem) {
 
 QStringList SqlOrdens() {
     QStringList s;
-    // Wrapped whole, so that a filter's condition after the marker is the statement's one WHERE and
-    // may name any listed column.
-    s << QStringLiteral("/*PRG# 7173*/") << QStringLiteral("select * from (")
+    // A filter's condition after the marker is the statement's one WHERE, on the listed columns.
+    s << QStringLiteral("/*PRG# 7173*/")
       << QStringLiteral("select x.*, cast(x.tabela_mae as text) || '-' || x.id_tabela_pcp as chave_item,")
       // The planner lays its items out by day: positions count the day's rows, by time.
-      << QStringLiteral("       cast(row_number() over (partition by cast(x.data_programacao as date)"
-                        " order by x.data_programacao, x.tabela_mae desc, x.prioridade, x.id_tabela_pcp) - 1"
+      << QStringLiteral("       cast(row_number() over (partition by cast(x.campo_order1 as date)"
+                        " order by x.campo_order1, x.tabela_mae desc, x.campo_order2, x.id_tabela_pcp) - 1"
                         " as integer) as campo_resource")
       << QStringLiteral("  from (");
     // 1. orders that are not industrialised
@@ -141,14 +176,9 @@ QStringList SqlOrdens() {
                         "0 as tabela_mae,")
       << QStringLiteral("       case when :TIPO = 'P' then t.data_programacao end as campo_order1, "
                         "t.prioridade as campo_order2")
-      << joinsOrdem()
+      << joinsOrdem(condicaoParte1(QStringLiteral("o")))
       << QStringLiteral("  left join tavro_ven.entidade e on e.id_entidade = t.id_entidade_terceira")
-      << QStringLiteral(" where coalesce(t.origem, ' ') <> 'I' and ") +
-             condicaoLinha(QStringLiteral("t.id_linha_producao"))
-      << QStringLiteral("   and ((:TIPO = 'G' and t.situacao = :SITUACAO and t.data_programacao is null)")
-      << QStringLiteral("     or (:TIPO = 'P' and ") + janelaDataBase(QStringLiteral("t.data_programacao")) +
-             u')' + u')'
-      << QStringLiteral(" union all");
+      << QStringLiteral(" where ") + condicaoParte1(QStringLiteral("t")) << QStringLiteral(" union all");
     // 2. industrialised orders, by day of the period
     s << colunasOrdem();
     s << QStringLiteral("       case when t.data_encerramento is not null and t.data_fechamento is null then "
@@ -175,16 +205,12 @@ QStringList SqlOrdens() {
       << QStringLiteral("       t.id_recepcao_produto, ef.nome, rp.certificado_sanitario,")
       << QStringLiteral("       t.id_tabela_pcp_mae, coalesce(t.producao_conjunta, 0), 0,")
       << QStringLiteral("       case when :TIPO = 'P' then t.data_programacao end, t.prioridade")
-      << joinsOrdem()
+      << joinsOrdem(condicaoParte2(QStringLiteral("o")))
       << QStringLiteral(
              " cross join lateral (select case when exists (select 1 from tavro_pcp.item_tabela_pcp_insumo n")
       << QStringLiteral(
              "                     where n.id_tabela_pcp = t.id_tabela_pcp) then 1 else 0 end as possui) ins")
-      << QStringLiteral(" where t.origem = 'I' and ") + condicaoLinha(QStringLiteral("t.id_linha_producao"))
-      << QStringLiteral("   and ((:TIPO = 'G' and t.situacao = :SITUACAO and t.data_programacao is null)")
-      << QStringLiteral("     or (:TIPO = 'P' and ") + periodo(QStringLiteral("t.data_programacao")) +
-             QStringLiteral("))")
-      << QStringLiteral(" union all");
+      << QStringLiteral(" where ") + condicaoParte2(QStringLiteral("t")) << QStringLiteral(" union all");
     // 3. mother orders
     s << QStringLiteral("select cast(:TIPO as text), m.id_tabela_pcp_mae, m.codigo_empresa, null, null, "
                         "null, null, null, null,")
@@ -226,9 +252,12 @@ QStringList SqlOrdens() {
              periodo(QStringLiteral("m.data_programacao")) + u')'
       << QStringLiteral("     or (coalesce(l.tipo_processo, ' ') <> 'I' and ") +
              janelaDataBase(QStringLiteral("m.data_programacao")) + QStringLiteral("))")
-      << QStringLiteral("       ) x") << QStringLiteral("       ) ordens")
-      << QStringLiteral("/* Clausula WHERE */") << QStringLiteral("/* Clausula ORDER BY */")
-      << QStringLiteral(" order by campo_order1, tabela_mae desc, campo_order2");
+      << QStringLiteral("       ) x") << QStringLiteral("/* Clausula WHERE */")
+      << QStringLiteral("/* Clausula ORDER BY */")
+      // the order of the positions, so that one sort serves both
+      << QStringLiteral(
+             " order by cast(x.campo_order1 as date), x.campo_order1, x.tabela_mae desc, x.campo_order2,"
+             " x.id_tabela_pcp");
     return s;
 }
 

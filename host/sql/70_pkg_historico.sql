@@ -80,34 +80,23 @@ BEGIN
     RETURN novo;
 END $$;
 
--- Floor state of one order from its own columns and its history: the situation text and the
--- code of the latest history row (null when the order never ran). A plain SQL function over
--- the history's indexes, so that a list calling it per row gets it inlined into its own plan.
-CREATE FUNCTION pkg_historico_horas_tabela_pcp.estado_ordem(p_id_tabela_pcp numeric, p_situacao varchar,
-                                                            p_data_encerramento timestamp,
-                                                            p_data_fechamento timestamp)
-RETURNS TABLE (estado text, historico varchar)
-LANGUAGE sql STABLE AS $$
+-- Floor situation of an order from its own columns and two facts of its history: whether it
+-- ever ran and whether an interval is still open. A plain expression, so that a list computing
+-- the facts for all its orders at once gets it inlined into its own plan.
+CREATE FUNCTION pkg_historico_horas_tabela_pcp.estado_ordem(p_situacao varchar, p_data_encerramento timestamp,
+                                                            p_data_fechamento timestamp, p_rodou boolean,
+                                                            p_aberto boolean)
+RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
     SELECT CASE
              WHEN p_situacao = 'X' THEN 'Cancelada'
              WHEN p_data_fechamento IS NOT NULL THEN 'Fechada'
              WHEN p_data_encerramento IS NOT NULL THEN 'Encerrada'
              WHEN p_situacao = 'W' THEN 'Ag.Aprovação'
              WHEN p_situacao = 'P' THEN 'Pausa'
-             WHEN u.situacao IS NOT NULL
-                  AND NOT EXISTS (SELECT 1 FROM tavro_pcp.historico_horas_tabela_pcp a
-                                   WHERE a.id_tabela_pcp = p_id_tabela_pcp AND a.data_fim IS NULL)
-               THEN 'Finalizada'
+             WHEN p_rodou AND NOT p_aberto THEN 'Finalizada'
              ELSE 'Iniciada'
-           END::text,
-           u.situacao
-      FROM (SELECT 1) um
-      LEFT JOIN LATERAL (
-             SELECT h.situacao
-               FROM tavro_pcp.historico_horas_tabela_pcp h
-              WHERE h.id_tabela_pcp = p_id_tabela_pcp
-              ORDER BY h.id_historico_horas_tabela_pcp DESC
-              LIMIT 1) u ON true
+           END
 $$;
 
 -- Code of the order's latest history row; null when the order never ran.
@@ -124,10 +113,14 @@ $$;
 -- stopped on the floor; "Finalizada": it ran and nothing is open any more.
 CREATE FUNCTION pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(p_id_tabela_pcp numeric) RETURNS text
 LANGUAGE sql STABLE AS $$
-    SELECT e.estado
+    SELECT pkg_historico_horas_tabela_pcp.estado_ordem(t.situacao, t.data_encerramento, t.data_fechamento,
+                                                       h.existe, h.aberto)
       FROM tavro_pcp.tabela_pcp t
-     CROSS JOIN LATERAL pkg_historico_horas_tabela_pcp.estado_ordem(t.id_tabela_pcp, t.situacao,
-                                                                   t.data_encerramento, t.data_fechamento) e
+      CROSS JOIN LATERAL (
+             SELECT count(*) > 0 AS existe,
+                    count(*) FILTER (WHERE x.data_fim IS NULL) > 0 AS aberto
+               FROM tavro_pcp.historico_horas_tabela_pcp x
+              WHERE x.id_tabela_pcp = t.id_tabela_pcp) h
      WHERE t.id_tabela_pcp = p_id_tabela_pcp
 $$;
 

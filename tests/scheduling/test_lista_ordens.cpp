@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
@@ -58,8 +59,9 @@ protected:
             insert into tavro_pcp.necessidade_bruta (id_necessidade_bruta, id_item_tabela_pcp, processado)
             select id_item_tabela_pcp, id_item_tabela_pcp, id_tabela_pcp % 3 - 1
               from tavro_pcp.item_tabela_pcp where id_item_tabela_pcp % 10 = 2;
-            insert into tavro_pcp.item_tabela_pcp_insumo (id_item_tabela_pcp_insumo, id_tabela_pcp)
-            select id_tabela_pcp, id_tabela_pcp from tavro_pcp.tabela_pcp where id_tabela_pcp % 5 = 0;
+            insert into tavro_mat.material (codigo_material, nome) values (1, 'Sal');
+            insert into tavro_pcp.item_tabela_pcp_insumo (id_item_tabela_pcp_insumo, id_tabela_pcp, codigo_material)
+            select id_tabela_pcp, id_tabela_pcp, 1 from tavro_pcp.tabela_pcp where id_tabela_pcp % 5 = 0;
         )");
         mae(1, 1, "'2023-03-15 00:00'");
         mae(2, 2, "'2023-03-10 00:00'");
@@ -151,8 +153,8 @@ TEST_F(ListaOrdens, SetBasedListGivesTheRowByRowListsRows) {
     const QMap<QString, QString> todas = linhasDe(programacao::SqlOrdens(), "P", "A", 0);
     QSet<QString> vistos;
     for (const QString &row : todas) {
-        const int i = int(row.indexOf(QStringLiteral("situacao_tabela_pcp=")));
-        vistos << row.mid(i).section(u' ', 0, 0);
+        const int i = int(row.indexOf(QStringLiteral(" situacao_tabela_pcp=")));
+        vistos << row.mid(i + 1).section(u' ', 0, 0);
     }
     for (const char *s : {"Programada", "Iniciada", "Finalizada", "Cancelada", "Fechada", "Encerrada",
                           "Pausa", "Ag.Aprovação", "Ativa", "Desativada"})

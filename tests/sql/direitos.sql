@@ -29,7 +29,8 @@ INSERT INTO proibido VALUES
     (8, $$UPDATE tavro_fis.conta_contabil SET ativa = 0$$, 'change a ledger account');
 GRANT SELECT ON proibido TO tavro_user;
 
-CREATE FUNCTION pg_temp.recusados(p_role text) RETURNS text LANGUAGE plpgsql AS $$
+-- The numbers of the statements the role could run; each one is undone at once.
+CREATE FUNCTION pg_temp.aceitos(p_role text) RETURNS text LANGUAGE plpgsql AS $$
 DECLARE
     r record;
     aceitos text := '';
@@ -38,17 +39,18 @@ BEGIN
         BEGIN
             EXECUTE format('SET LOCAL ROLE %I', p_role);
             EXECUTE r.sql;
-            aceitos := aceitos || r.n || ' ';
-        EXCEPTION WHEN insufficient_privilege THEN
-            NULL;
+            RAISE EXCEPTION USING ERRCODE = 'P0099';
+        EXCEPTION
+            WHEN insufficient_privilege THEN NULL;
+            WHEN OTHERS THEN aceitos := aceitos || r.n || ' '; -- it ran, or got past the rights
         END;
         RESET ROLE;
     END LOOP;
     RETURN aceitos;
 END $$;
 
-SELECT is(pg_temp.recusados('planejador'), '', 'the planner cannot write rights, closing days or accounts');
-SELECT is(pg_temp.recusados('consulta'), '', 'nor can the viewer');
+SELECT is(pg_temp.aceitos('planejador'), '', 'the planner cannot write rights, closing days or accounts');
+SELECT is(pg_temp.aceitos('consulta'), '', 'nor can the viewer');
 
 SELECT results_eq($$SELECT usuario, tipo_permissao::text FROM tavro_pcp.parametro_usuario_liberacao$$,
                   $$VALUES ('supervisor', 'A')$$, 'release rights unchanged');
