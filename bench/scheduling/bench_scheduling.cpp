@@ -2,9 +2,9 @@
 // fetch of the listed rows' stored columns with their joins, opening the window to its first paint, and
 // "Selecionar Todos" and a shift click over 2,000 marked industrialised orders beside the same UPDATEs run
 // bare.
-#include "framework/Guard.h"
-#include "framework/Messages.h"
 #include "host/Module.h"
+#include "platform/core/Guard.h"
+#include "platform/core/Messages.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
