@@ -114,23 +114,25 @@ QString periodo(const QString &col) {
     return QStringLiteral("%1 >= cast(:DATA_INICIO as date) and %1 < cast(:DATA_FINAL as date) + 1").arg(col);
 }
 
-// The orders of part 1 (not industrialised) and part 2 (industrialised) on the alias `o`.
-QString condicaoParte1(const QString &o) {
-    return QStringLiteral("coalesce(%1.origem, ' ') <> 'I' and ").arg(o) +
-           condicaoLinha(o + QStringLiteral(".id_linha_producao")) +
+// The orders of one part on the alias `o`: its origin, the list's line, and for programmed orders
+// the part's dates (`datas` names the column as %1).
+QString condicaoParte(const QString &o, const QString &origem, const QString &datas) {
+    return origem.arg(o) + QStringLiteral(" and ") + condicaoLinha(o + QStringLiteral(".id_linha_producao")) +
            QStringLiteral(" and ((:TIPO = 'G' and %1.situacao = :SITUACAO and %1.data_programacao is null)"
                           " or (:TIPO = 'P' and ")
                .arg(o) +
-           janelaDataBase(o + QStringLiteral(".data_programacao")) + QStringLiteral("))");
+           datas.arg(o + QStringLiteral(".data_programacao")) + QStringLiteral("))");
 }
 
+// 1. orders that are not industrialised, in the base date's window
+QString condicaoParte1(const QString &o) {
+    return condicaoParte(o, QStringLiteral("coalesce(%1.origem, ' ') <> 'I'"),
+                         janelaDataBase(QStringLiteral("%1")));
+}
+
+// 2. industrialised orders, by day of the period
 QString condicaoParte2(const QString &o) {
-    return QStringLiteral("%1.origem = 'I' and ").arg(o) +
-           condicaoLinha(o + QStringLiteral(".id_linha_producao")) +
-           QStringLiteral(" and ((:TIPO = 'G' and %1.situacao = :SITUACAO and %1.data_programacao is null)"
-                          " or (:TIPO = 'P' and ")
-               .arg(o) +
-           periodo(o + QStringLiteral(".data_programacao")) + QStringLiteral("))");
+    return condicaoParte(o, QStringLiteral("%1.origem = 'I'"), periodo(QStringLiteral("%1")));
 }
 
 // The first item's process of an order, as the line lists it.

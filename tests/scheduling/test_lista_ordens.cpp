@@ -5,6 +5,7 @@
 #include "framework/C_FiltroGlobal2.h"
 #include "platform/db/Query.h"
 #include "scheduling/ProgramacaoSql.h"
+#include "tests/framework/FiltroDialogo.h"
 
 #include <QFile>
 #include <QMap>
@@ -244,27 +245,7 @@ TEST_F(ListaOrdens, TheFilterNarrowsTheOrderList) {
     baseDate(QDate(2023, 3, 15));
     ASSERT_EQ(linhas(), (QStringList{"M 1", "1", "2", "3"}));
 
-    auto filtra = [&](const QList<QStringList> &rows) {
-        auto *timer = new QTimer(&w);
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, rows] {
-            auto *d = qobject_cast<TF_FiltroGlobal2 *>(QApplication::activeModalWidget());
-            if (!d)
-                return;
-            timer->stop();
-            while (!d->Q_Criterio.isEmpty())
-                d->b_excluir->click();
-            for (const QStringList &row : rows) {
-                d->b_inserir->click();
-                auto *model = d->grdCriterio->model();
-                for (int c = 0; c < row.size(); ++c)
-                    model->setData(model->index(d->Q_Criterio.recNo(), c), row[c]);
-            }
-            d->B_OK->click();
-        });
-        timer->start();
-        w.B_Filtro->click();
-    };
+    auto filtra = [&](const QList<QStringList> &rows) { filtraPeloDialogo(w, rows); };
     filtra({{"E", "descricao", "CONTENDO", "Desossa"}});
     EXPECT_EQ(linhas(), (QStringList{"1", "2"}));
     // a derived column, and two criteria joined by OU
