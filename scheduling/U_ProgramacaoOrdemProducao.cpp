@@ -835,12 +835,7 @@ void TF_ProgramacaoOrdemProducao::MainTableNewRecord() {
     set("TABELA_MAE", 0);
     set("SELECIONADO", 0);
     db::Query q(DataBase());
-    q.sql() << QStringLiteral("select ") + db::dialect::serverNow() + QStringLiteral(" as agora,")
-            << QStringLiteral("       (select coalesce(max(prioridade), 0) from tavro_pcp.tabela_pcp")
-            << QStringLiteral("         where id_linha_producao = :linha) + 1 as prioridade,")
-            << QStringLiteral("       (select count(*) from tavro_pcp.tabela_pcp")
-            << QStringLiteral("         where data_programacao = cast(") + db::dialect::serverNow() +
-                   QStringLiteral(" as date)) as posicao");
+    q.sql() = programacao::SqlNovaOrdem();
     q.params().setFloat(QStringLiteral("linha"), T.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).value());
     q.open();
     const QDateTime agora = q.value(0).toDateTime();
