@@ -102,24 +102,27 @@ RespostaHttp envia(QNetworkAccessManager &http, const QNetworkRequest &request, 
         if (!reply->isFinished())
             loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> dono(reply,
-                                                                   [](QNetworkReply *r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> dono(
+        reply, [](QNetworkReply *r) { r->deleteLater(); });
     if (esgotado)
-        throw FalhaTransporte{QStringLiteral("Tempo limite de %1 s esgotado aguardando a resposta do serviço de "
-                                             "integração.")
-                                  .arg(TConexao::TempoLimiteMs() / 1000.0, 0, 'f', 1)};
+        throw FalhaTransporte{
+            QStringLiteral("Tempo limite de %1 s esgotado aguardando a resposta do serviço de "
+                           "integração.")
+                .arg(TConexao::TempoLimiteMs() / 1000.0, 0, 'f', 1)};
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         if (reply->error() == QNetworkReply::ConnectionRefusedError)
-            throw FalhaTransporte{QStringLiteral("Socket Error # %1\r\nConnection refused.").arg(StatusConexaoRecusada),
-                                  true};
+            throw FalhaTransporte{
+                QStringLiteral("Socket Error # %1\r\nConnection refused.").arg(StatusConexaoRecusada), true};
         throw FalhaTransporte{reply->errorString()};
     }
-    return {status.toInt(), reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), reply->readAll()};
+    return {status.toInt(), reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
+            reply->readAll()};
 }
 
 QString textoDoMembro(const nlohmann::ordered_json &valor) {
-    return valor.is_string() ? QString::fromStdString(valor.get<std::string>()) : QString::fromStdString(valor.dump());
+    return valor.is_string() ? QString::fromStdString(valor.get<std::string>())
+                             : QString::fromStdString(valor.dump());
 }
 
 } // namespace
@@ -128,11 +131,14 @@ TSituacaoIntegracao SituacaoIntegracao(int status) {
     if (status >= 200 && status <= 299)
         return {QStringLiteral("Integração Concluida"), QStringLiteral("Integração OK"), 0};
     if (status >= 300 && status <= 414)
-        return {QStringLiteral("Integração Pendente (Cliente)"), QStringLiteral("Integração com pendências"), 1};
+        return {QStringLiteral("Integração Pendente (Cliente)"), QStringLiteral("Integração com pendências"),
+                1};
     if (status >= 500 && status <= 511)
-        return {QStringLiteral("Integração Pendente (Servidor)"), QStringLiteral("Integração com pendências"), 1};
+        return {QStringLiteral("Integração Pendente (Servidor)"), QStringLiteral("Integração com pendências"),
+                1};
     if (status == StatusConexaoRecusada)
-        return {QStringLiteral("Conexão Recusada (Servidor não está online)"), QStringLiteral("Não Houve Integração"), 1};
+        return {QStringLiteral("Conexão Recusada (Servidor não está online)"),
+                QStringLiteral("Não Houve Integração"), 1};
     return {QStringLiteral("ERRO DESCONHECIDO"), QStringLiteral("Integração com pendências"), 1};
 }
 
@@ -152,9 +158,10 @@ QString IdentificadorOperacao(const QString &operacao) {
 }
 
 QString RetornaOperacao(const QString &operacao) {
-    if (operacao == u"D")
+    // Only the first character of an operation code counts.
+    if (operacao.startsWith(u'D'))
         return QStringLiteral("delete");
-    if (operacao == u"I")
+    if (operacao.startsWith(u'I'))
         return QStringLiteral("insert");
     return QStringLiteral("update");
 }
@@ -220,11 +227,12 @@ db::Database &TConexao::Conexao() {
 }
 
 bool TConexao::RecursoHabilitado(const QString &servico, const QString &recurso) {
-    Query q(m_compartilhada,
-            QStringLiteral("select 1 from tavro_mat.integracao_recurso ir"
-                           " join tavro_mat.integracao_api ia on ia.id_integracao_api = ir.id_integracao_api"
-                           " where upper(ir.nome_recurso) = upper(:recurso)"
-                           " and strpos(upper(ia.nome), upper(:servico)) > 0 and ia.url is not null limit 1"));
+    Query q(
+        m_compartilhada,
+        QStringLiteral("select 1 from tavro_mat.integracao_recurso ir"
+                       " join tavro_mat.integracao_api ia on ia.id_integracao_api = ir.id_integracao_api"
+                       " where upper(ir.nome_recurso) = upper(:recurso)"
+                       " and strpos(upper(ia.nome), upper(:servico)) > 0 and ia.url is not null limit 1"));
     q.params().setText(QStringLiteral("recurso"), recurso);
     q.params().setText(QStringLiteral("servico"), servico);
     q.open();
@@ -283,7 +291,8 @@ QString TConexao::RequestJson(const QString &servico, const QString &operacaoHtt
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         request.setRawHeader("Content-Encoding", "UTF-8");
         request.setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
-        request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)"));
+        request.setHeader(QNetworkRequest::UserAgentHeader,
+                          QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)"));
         request.setRawHeader("Authorization",
                              "Basic " + QString(api->USUARIO + u':' + api->SENHA).toUtf8().toBase64());
 
@@ -344,17 +353,18 @@ QString TConexao::RequestJson(const QString &servico, const QString &operacaoHtt
 void TConexao::GravaLog(const TIntegracaoLog &log) {
     db::Database &conexao = Conexao();
     // The resource named after the service path, else the path itself as the name.
-    Query recurso(conexao,
-                  QStringLiteral("with nome as (select coalesce(("
-                                 "  select ir.nome_recurso from tavro_mat.integracao_recurso ir"
-                                 "  join tavro_mat.integracao_api ia on ia.id_integracao_api = ir.id_integracao_api"
-                                 "  where upper(ir.stored_procedure) = upper(:servico)"
-                                 "  and strpos(upper(ia.nome), upper(:api)) > 0 and ia.url is not null"
-                                 "  order by ir.id_integracao_recurso limit 1), :servico) as nome_recurso)"
-                                 " select ir.id_integracao_recurso from tavro_mat.integracao_recurso ir, nome"
-                                 " where upper(ir.nome_recurso) = upper(nome.nome_recurso)"
-                                 " and strpos(upper(ir.stored_procedure), upper(:servico)) > 0"
-                                 " order by ir.id_integracao_recurso limit 1"));
+    Query recurso(
+        conexao,
+        QStringLiteral("with nome as (select coalesce(("
+                       "  select ir.nome_recurso from tavro_mat.integracao_recurso ir"
+                       "  join tavro_mat.integracao_api ia on ia.id_integracao_api = ir.id_integracao_api"
+                       "  where upper(ir.stored_procedure) = upper(:servico)"
+                       "  and strpos(upper(ia.nome), upper(:api)) > 0 and ia.url is not null"
+                       "  order by ir.id_integracao_recurso limit 1), :servico) as nome_recurso)"
+                       " select ir.id_integracao_recurso from tavro_mat.integracao_recurso ir, nome"
+                       " where upper(ir.nome_recurso) = upper(nome.nome_recurso)"
+                       " and strpos(upper(ir.stored_procedure), upper(:servico)) > 0"
+                       " order by ir.id_integracao_recurso limit 1"));
     recurso.params().setText(QStringLiteral("servico"), log.servico);
     recurso.params().setText(QStringLiteral("api"), log.nomeApi);
     recurso.open();
@@ -377,23 +387,26 @@ void TConexao::GravaLog(const TIntegracaoLog &log) {
     // One statement: the new row, the earlier pending rows it resolves, and the resource's
     // pointer only when nothing was pending.
     const TSituacaoIntegracao situacao = SituacaoIntegracao(log.status);
-    Query grava(conexao,
-                QStringLiteral(
-                    "with novo as ("
-                    "  insert into tavro_mat.integracao_log (id_integracao_log, id_integracao_recurso, timestamp_log,"
-                    "    identificador, chave, situacao, json_envio, json_retorno, mensagem_retorno, resolve_integracao)"
-                    "  values (:id, :recurso, :agora, :identificador, :chave, :situacao, :envio, :retorno, :mensagem,"
-                    "    :resolve) returning 1),"
-                    " resolvidos as ("
-                    "  update tavro_mat.integracao_log set id_resolve_integracao = :id, resolve_integracao = 0"
-                    "  where id_integracao_recurso = :recurso and id_integracao_log < :id"
-                    "    and identificador = :identificador and chave is not distinct from :chave"
-                    "    and resolve_integracao = 1 returning 1),"
-                    " ponteiro as ("
-                    "  update tavro_mat.integracao_recurso set ponteiro_integracao = :agora, ultima_mensagem = :ultima"
-                    "  where id_integracao_recurso = :recurso and not exists (select 1 from resolvidos) returning 1)"
-                    " select (select count(*) from novo), (select count(*) from resolvidos),"
-                    " (select count(*) from ponteiro)"));
+    Query grava(
+        conexao,
+        QStringLiteral(
+            "with novo as ("
+            "  insert into tavro_mat.integracao_log (id_integracao_log, id_integracao_recurso, timestamp_log,"
+            "    identificador, chave, situacao, json_envio, json_retorno, mensagem_retorno, "
+            "resolve_integracao)"
+            "  values (:id, :recurso, :agora, :identificador, :chave, :situacao, :envio, :retorno, :mensagem,"
+            "    :resolve) returning 1),"
+            " resolvidos as ("
+            "  update tavro_mat.integracao_log set id_resolve_integracao = :id, resolve_integracao = 0"
+            "  where id_integracao_recurso = :recurso and id_integracao_log < :id"
+            "    and identificador = :identificador and chave is not distinct from :chave"
+            "    and resolve_integracao = 1 returning 1),"
+            " ponteiro as ("
+            "  update tavro_mat.integracao_recurso set ponteiro_integracao = :agora, ultima_mensagem = "
+            ":ultima"
+            "  where id_integracao_recurso = :recurso and not exists (select 1 from resolvidos) returning 1)"
+            " select (select count(*) from novo), (select count(*) from resolvidos),"
+            " (select count(*) from ponteiro)"));
     QDateTime agora = QDateTime::currentDateTime();
     agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
     db::Params &p = grava.params();

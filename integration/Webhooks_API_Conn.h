@@ -5,8 +5,8 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 class QNetworkAccessManager;
 
@@ -37,21 +37,21 @@ struct TIntegracaoRecurso {
 
 // One exchange as the log records it.
 struct TIntegracaoLog {
-    QString servico;     // the service path
-    QString operacao;    // log operation code
+    QString servico;  // the service path
+    QString operacao; // log operation code
     int status = 0;
     QString chave;
     QString jsonEnvio;
     QString jsonRetorno;
     QString nomeApi;
-    QString mensagem;    // empty: the reply text is the message
+    QString mensagem; // empty: the reply text is the message
 };
 
 // The outcome of a status, as the log and the resource record it.
 struct TSituacaoIntegracao {
-    QString situacao;      // SITUACAO of the log row
+    QString situacao; // SITUACAO of the log row
     QString ultimaMensagem;
-    int resolve = 1;       // RESOLVE_INTEGRACAO
+    int resolve = 1; // RESOLVE_INTEGRACAO
 };
 TSituacaoIntegracao SituacaoIntegracao(int status);
 

@@ -11,11 +11,13 @@ namespace {
 
 // The order has deboning weighings of a product that takes part in a composition.
 bool PesaProdutoComposto(db::Database &base, const QString &numero) {
-    db::Query q(base, QStringLiteral("select 1 from tavro_pcp.ordem_producao o"
-                                     " join tavro_pec.pesagem_desossa pd on pd.id_ordem_producao = o.id_ordem_producao"
-                                     " join tavro_ven.composicao c"
-                                     "   on pd.sequencial_produto in (c.sequencial_produto, c.sequencial_produto_composicao)"
-                                     " where o.id_tabela_pcp = :op limit 1"));
+    db::Query q(base,
+                QStringLiteral(
+                    "select 1 from tavro_pcp.ordem_producao o"
+                    " join tavro_pec.pesagem_desossa pd on pd.id_ordem_producao = o.id_ordem_producao"
+                    " join tavro_ven.composicao c"
+                    "   on pd.sequencial_produto in (c.sequencial_produto, c.sequencial_produto_composicao)"
+                    " where o.id_tabela_pcp = :op limit 1"));
     q.params().setFloat(QStringLiteral("op"), numero.trimmed().toDouble());
     q.open();
     return !q.isEmpty();
@@ -36,15 +38,18 @@ void NotificaWebhooks(const QString &numero, const QString &operacao, const QStr
         if (operacaoOrdem != u"C") {
             if (webhooks::RecursoExiste(api, QString::fromUtf16(RecursoReclassificacao)) &&
                 PesaProdutoComposto(base, numero))
-                exigeOK(TReclassificacao(base).Post_Reclassificacao(numero, operacao, QStringLiteral("EP"), modo));
+                exigeOK(TReclassificacao(base).Post_Reclassificacao(numero, operacao, QStringLiteral("EP"),
+                                                                    modo));
             if (webhooks::RecursoExiste(api, QString::fromUtf16(RecursoOrdemProducao)))
                 exigeOK(TOrdem_Producao(base).Post_Ordem_Producao(numero, operacao, modo));
         } else if (webhooks::RecursoExiste(api, QString::fromUtf16(RecursoOrdemProducao))) {
-            exigeOK(TReclassificacao(base).Post_Reclassificacao(numero, operacao, QStringLiteral("OP"), modo));
+            exigeOK(
+                TReclassificacao(base).Post_Reclassificacao(numero, operacao, QStringLiteral("OP"), modo));
         }
     } catch (const EAbort &) {
         throw;
     } catch (...) {
-        RaiseError(QStringLiteral("Erro ao comunicar com o WebHooks \r") + guard::messageOf(std::current_exception()));
+        RaiseError(QStringLiteral("Erro ao comunicar com o WebHooks \r") +
+                   guard::messageOf(std::current_exception()));
     }
 }

@@ -12,16 +12,17 @@ using db::Query;
 namespace {
 
 // The order, its line and the step numbers of the line's processes.
-const QString CteOrdem = QStringLiteral(
-    "with op as ("
-    "  select tp.id_tabela_pcp, tp.codigo_empresa, tp.operacao, tp.origem, tp.data_programacao, tp.id_familia,"
-    "         tp.id_linha_producao, lp.tipo_processo"
-    "  from tavro_pcp.tabela_pcp tp"
-    "  join tavro_pcp.linha_producao lp on lp.id_linha_producao = tp.id_linha_producao"
-    "  where tp.id_tabela_pcp = :op),"
-    " etapa as ("
-    "  select lpp.id_processo, lpp.sequencia from tavro_pcp.linha_producao_processo lpp"
-    "  join op on op.id_linha_producao = lpp.id_linha_producao)");
+const QString CteOrdem =
+    QStringLiteral("with op as ("
+                   "  select tp.id_tabela_pcp, tp.codigo_empresa, tp.operacao, tp.origem, "
+                   "tp.data_programacao, tp.id_familia,"
+                   "         tp.id_linha_producao, lp.tipo_processo"
+                   "  from tavro_pcp.tabela_pcp tp"
+                   "  join tavro_pcp.linha_producao lp on lp.id_linha_producao = tp.id_linha_producao"
+                   "  where tp.id_tabela_pcp = :op),"
+                   " etapa as ("
+                   "  select lpp.id_processo, lpp.sequencia from tavro_pcp.linha_producao_processo lpp"
+                   "  join op on op.id_linha_producao = lpp.id_linha_producao)");
 
 // Raw material consumed, from its four sources; rows (codigo, quantidade, peso, almoxarifado, tipo,
 // id_processo).
@@ -39,7 +40,8 @@ const QString CteMateriaPrima = QStringLiteral(
     "  where op.tipo_processo <> 'M' or op.operacao = 'R'"
     "  group by p.codigo_material, p.codigo_almoxarifado, e.sequencia),"
     " abate as ("
-    "  select eg.codigo_material_recebimento as codigo, sum(lac.quantidade) as quantidade, null::numeric as peso,"
+    "  select eg.codigo_material_recebimento as codigo, sum(lac.quantidade) as quantidade, null::numeric as "
+    "peso,"
     "         pe.codigo_almoxarifado as almoxarifado, 'M'::text as tipo, null::numeric as id_processo"
     "  from op"
     "  join tavro_pec.lote_abate la on la.codigo_empresa = op.codigo_empresa"
@@ -48,19 +50,22 @@ const QString CteMateriaPrima = QStringLiteral(
     "  join tavro_pec.especie_gado eg on eg.id_especie_gado = ocg.id_especie_gado"
     "  left join tavro_ven.produto pe on pe.sequencial_produto = eg.sequencial_produto"
     "  join tavro_pec.lote_abate_curral lac on lac.id_lote_abate = la.id_lote_abate"
-    "  join tavro_pec.item_recebimento_gado irg on irg.id_item_recebimento_gado = lac.id_item_recebimento_gado"
+    "  join tavro_pec.item_recebimento_gado irg on irg.id_item_recebimento_gado = "
+    "lac.id_item_recebimento_gado"
     "  join tavro_pec.recebimento_gado rg on rg.id_recebimento_gado = irg.id_recebimento_gado"
     "   and rg.id_ordem_compra_gado = ocg.id_ordem_compra_gado"
     "  where op.tipo_processo = 'M' and op.operacao = 'P' and op.origem = 'M'"
     "  group by eg.codigo_material_recebimento, pe.codigo_almoxarifado),"
     " quarteio as ("
     "  select trim(pp.codigo_produto)::numeric as codigo, count(*) as quantidade,"
-    "         sum(coalesce(cp.peso1, 0) + coalesce(cp.peso2, 0)) as peso, cp.codigo_almoxarifado as almoxarifado,"
+    "         sum(coalesce(cp.peso1, 0) + coalesce(cp.peso2, 0)) as peso, cp.codigo_almoxarifado as "
+    "almoxarifado,"
     "         'M'::text as tipo, null::numeric as id_processo"
     "  from op"
     "  join tavro_pcp.quarteio q on q.id_tabela_pcp = op.id_tabela_pcp"
     "   or (q.id_tabela_pcp is null and q.id_lote_entrada in"
-    "       (select le.id_lote_entrada from tavro_pcp.lote_entrada le where le.id_tabela_pcp = op.id_tabela_pcp))"
+    "       (select le.id_lote_entrada from tavro_pcp.lote_entrada le where le.id_tabela_pcp = "
+    "op.id_tabela_pcp))"
     "  join tavro_pec.carcaca_pesagem cp on cp.id_carcaca_pesagem = q.id_carcaca_pesagem"
     "  join tavro_pec.especie_gado eg on eg.id_especie_gado = cp.id_especie_gado"
     "  join tavro_ven.produto pp on pp.sequencial_produto = eg.sequencial_produto"
@@ -80,7 +85,8 @@ const QString CteMateriaPrima = QStringLiteral(
     "  select * from desossa union all select * from abate"
     "  union all select * from quarteio union all select * from externo),"
     " insumos_gerais as ("
-    "  select ir.codigo_material as codigo, sum(ir.quantidade) as quantidade, ir.codigo_almoxarifado as almoxarifado,"
+    "  select ir.codigo_material as codigo, sum(ir.quantidade) as quantidade, ir.codigo_almoxarifado as "
+    "almoxarifado,"
     "         'I'::text as tipo, null::numeric as id_processo"
     "  from tavro_mat.requisicao r"
     "  join tavro_mat.item_requisicao ir on ir.id_requisicao = r.id_requisicao"
@@ -109,7 +115,8 @@ const QString SqlProdutos = QStringLiteral(
     "  left join etapa e on e.id_processo = it.id_processo"
     "  where op.tipo_processo = 'B'),"
     " grupos as ("
-    "  select g.sequencial_produto, g.apuracao_rendimento, coalesce(g.rendimento_padrao, 0) as rendimento_padrao"
+    "  select g.sequencial_produto, g.apuracao_rendimento, coalesce(g.rendimento_padrao, 0) as "
+    "rendimento_padrao"
     "  from op join tavro_pcp.grupo g on g.id_familia = op.id_familia"
     "  where op.tipo_processo = 'D' and g.apuracao_rendimento in ('R', 'D')),"
     // Each raw-material product of the family's groups counts once.
@@ -141,7 +148,8 @@ const QString SqlProdutos = QStringLiteral(
     "             and pl.origem = 'P' and pl.rendimento = 1 and it.quantidade_produzida > 0), 0) as peso"
     "  from op),"
     " padrao as ("
-    "  select g.sequencial_produto, count(*) as quantidade, round(ef.peso * g.rendimento_padrao / 100, 4) as peso"
+    "  select g.sequencial_produto, count(*) as quantidade, round(ef.peso * g.rendimento_padrao / 100, 4) as "
+    "peso"
     "  from grupos g cross join entrada_familia ef where g.apuracao_rendimento = 'R'"
     "  group by g.sequencial_produto, g.rendimento_padrao, ef.peso),"
     " complementar as ("
@@ -151,13 +159,15 @@ const QString SqlProdutos = QStringLiteral(
     "  select sequencial_produto, quantidade, peso from padrao"
     "  union all"
     "  select c.sequencial_produto, c.quantidade,"
-    "         (ef.peso - pr.peso - coalesce((select sum(peso) from padrao), 0)) / (select count(*) from complementar)"
+    "         (ef.peso - pr.peso - coalesce((select sum(peso) from padrao), 0)) / (select count(*) from "
+    "complementar)"
     "  from complementar c cross join entrada_familia ef cross join produzido pr),"
     " produtos as ("
     "  select sequencial_produto, almoxarifado, quantidade, peso, id_processo from entradas"
     "  union all select sequencial_produto, almoxarifado, quantidade, peso, id_processo from externos"
     "  union all select r.sequencial_produto, p.codigo_almoxarifado, r.quantidade, r.peso, null::numeric"
-    "  from rendimento r join tavro_ven.produto p on p.sequencial_produto = r.sequencial_produto where r.peso > 0)"
+    "  from rendimento r join tavro_ven.produto p on p.sequencial_produto = r.sequencial_produto where "
+    "r.peso > 0)"
     " select trim(p.codigo_produto)::numeric as produto, x.quantidade, x.peso, x.almoxarifado, x.id_processo,"
     "        x.sequencial_produto"
     " from produtos x join tavro_ven.produto p on p.sequencial_produto = x.sequencial_produto"
@@ -174,20 +184,22 @@ const QString SqlCabecalho = QStringLiteral(
     " where tp.id_tabela_pcp = :op and tp.operacao <> 'C' and lp.tipo_processo <> 'E'");
 
 // Inputs of every product of the order at once, not discarded, with a positive consumption.
-const QString SqlInsumosProdutos = QStringLiteral(
-    "select i.codigo_material as codigo, sum(i.consumo_real) as quantidade, i.codigo_almoxarifado as almoxarifado,"
-    "       i.especie as tipo, i.sequencial_produto"
-    " from tavro_pcp.item_tabela_pcp_insumo i"
-    " where i.id_tabela_pcp = :op and coalesce(i.descartar, 0) = 0"
-    " group by i.sequencial_produto, i.codigo_material, i.codigo_almoxarifado, i.especie"
-    " having sum(i.consumo_real) > 0"
-    " order by i.sequencial_produto, i.codigo_material, i.codigo_almoxarifado, i.especie");
+const QString SqlInsumosProdutos =
+    QStringLiteral("select i.codigo_material as codigo, sum(i.consumo_real) as quantidade, "
+                   "i.codigo_almoxarifado as almoxarifado,"
+                   "       i.especie as tipo, i.sequencial_produto"
+                   " from tavro_pcp.item_tabela_pcp_insumo i"
+                   " where i.id_tabela_pcp = :op and coalesce(i.descartar, 0) = 0"
+                   " group by i.sequencial_produto, i.codigo_material, i.codigo_almoxarifado, i.especie"
+                   " having sum(i.consumo_real) > 0"
+                   " order by i.sequencial_produto, i.codigo_material, i.codigo_almoxarifado, i.especie");
 
 const QString SqlConsolidado = QStringLiteral(
     " select codigo, sum(quantidade) as quantidade, sum(peso) as peso, almoxarifado, tipo, id_processo from ("
     "  select codigo, quantidade, peso, almoxarifado, tipo, id_processo from materia_prima"
     "  union all"
-    "  select i.codigo_material, i.consumo_real, null::numeric, i.codigo_almoxarifado, i.especie::text, null::numeric"
+    "  select i.codigo_material, i.consumo_real, null::numeric, i.codigo_almoxarifado, i.especie::text, "
+    "null::numeric"
     "  from tavro_pcp.item_tabela_pcp_insumo i where i.id_tabela_pcp = :op and i.consumo_real > 0"
     "  union all"
     "  select codigo, quantidade, null::numeric, almoxarifado, tipo, id_processo from insumos_gerais) x"
@@ -226,16 +238,18 @@ std::optional<nlohmann::ordered_json> TOrdem_Producao::Dados(const QString &nume
                                           QStringLiteral(" select * from materia_prima"
                                                          " order by codigo, almoxarifado, id_processo")),
                                 NumeroNulo::Nulo));
-    adicionaSeHouver(dados, "insumos_gerais",
-                     LinhasJson(*consulta(CteOrdem + CteMateriaPrima +
-                                          QStringLiteral(" select * from insumos_gerais order by codigo, almoxarifado")),
-                                NumeroNulo::Nulo));
+    adicionaSeHouver(
+        dados, "insumos_gerais",
+        LinhasJson(*consulta(CteOrdem + CteMateriaPrima +
+                             QStringLiteral(" select * from insumos_gerais order by codigo, almoxarifado")),
+                   NumeroNulo::Nulo));
 
+    // Rows are streamed: one statement is read to its end before the next runs.
+    QHash<QString, nlohmann::ordered_json> insumos;
+    for (auto q = consulta(SqlInsumosProdutos); !q->eof(); q->next())
+        insumos[q->value(4).toString()].push_back(LinhaJson(*q, NumeroNulo::Nulo, 4));
     auto produtos = consulta(CteOrdem + SqlProdutos);
     if (!produtos->isEmpty()) {
-        QHash<QString, nlohmann::ordered_json> insumos;
-        for (auto q = consulta(SqlInsumosProdutos); !q->eof(); q->next())
-            insumos[q->value(4).toString()].push_back(LinhaJson(*q, NumeroNulo::Nulo, 4));
         nlohmann::ordered_json lista = nlohmann::ordered_json::array();
         for (; !produtos->eof(); produtos->next()) {
             nlohmann::ordered_json produto = LinhaJson(*produtos, NumeroNulo::Nulo, 5);
@@ -270,8 +284,8 @@ QString TOrdem_Producao::Post_Ordem_Producao(const QString &numero, const QStrin
         documento["id_integracao"] = (*dados)["numero_op"];
         documento["dados"] = std::move(*dados);
         int status = 0;
-        return conexao.RequestJson(api, QStringLiteral("I"), servico, numero.trimmed(), documento, status, operacao,
-                                   modoRetorno);
+        return conexao.RequestJson(api, QStringLiteral("I"), servico, numero.trimmed(), documento, status,
+                                   operacao, modoRetorno);
     } catch (const EAbort &) {
         throw;
     } catch (...) {

@@ -20,7 +20,8 @@ const QString SqlCabecalho = QStringLiteral(
     "  or (:tipo = 'EP' and exists ("
     "    select 1 from tavro_pcp.ordem_producao o"
     "    join tavro_pec.pesagem_desossa pd on pd.id_ordem_producao = o.id_ordem_producao"
-    "    join tavro_ven.composicao c on pd.sequencial_produto in (c.sequencial_produto, c.sequencial_produto_composicao)"
+    "    join tavro_ven.composicao c on pd.sequencial_produto in (c.sequencial_produto, "
+    "c.sequencial_produto_composicao)"
     "    where o.id_tabela_pcp = tp.id_tabela_pcp)))");
 
 // Every raw-material product of the order against every produced product and warehouse.
@@ -95,8 +96,8 @@ std::optional<nlohmann::ordered_json> TReclassificacao::Dados(const QString &cha
     return dados;
 }
 
-QString TReclassificacao::Post_Reclassificacao(const QString &chave, const QString &operacao, const QString &tipo,
-                                               const QString &modoRetorno) {
+QString TReclassificacao::Post_Reclassificacao(const QString &chave, const QString &operacao,
+                                               const QString &tipo, const QString &modoRetorno) {
     TConexao conexao(m_base);
     const QString api = QString::fromUtf16(NomeApiWebhooks);
     if (!conexao.RecursoHabilitado(api, QString::fromUtf16(RecursoReclassificacao)))
@@ -115,8 +116,8 @@ QString TReclassificacao::Post_Reclassificacao(const QString &chave, const QStri
         documento["id_integracao"] = static_cast<long long>(chave.trimmed().toDouble());
         documento["dados"] = std::move(*dados);
         int status = 0;
-        return conexao.RequestJson(api, QStringLiteral("I"), servico, chave.trimmed(), documento, status, operacao,
-                                   modoRetorno);
+        return conexao.RequestJson(api, QStringLiteral("I"), servico, chave.trimmed(), documento, status,
+                                   operacao, modoRetorno);
     } catch (const EAbort &) {
         throw;
     } catch (...) {

@@ -120,7 +120,8 @@ WebhookService::Resposta WebhookService::RespostaErp(const Pedido &pedido, const
     const QJsonObject o = doc.object();
     for (const char *membro : {"documento", "operacao", "id_integracao", "dados"}) {
         if (!o.contains(QLatin1String(membro)))
-            return {400, resposta("Erro", QStringLiteral("Documento sem o membro %1.").arg(QLatin1String(membro))),
+            return {400,
+                    resposta("Erro", QStringLiteral("Documento sem o membro %1.").arg(QLatin1String(membro))),
                     0};
     }
     return {200,

@@ -26,11 +26,12 @@ int main(int argc, char **argv) {
         return 2;
     }
     WebhookService servico;
-    servico.setResponder([&](const WebhookService::Pedido &p) { return WebhookService::RespostaErp(p, usuario, senha); });
+    servico.setResponder(
+        [&](const WebhookService::Pedido &p) { return WebhookService::RespostaErp(p, usuario, senha); });
     servico.aoResponder = [](const WebhookService::Pedido &p, const WebhookService::Resposta &r) {
         const QJsonObject o = QJsonDocument::fromJson(p.corpo).object();
-        std::printf("%s %s documento=%s operacao=%s id=%s -> %d %s\n", p.metodo.constData(), p.caminho.constData(),
-                    qPrintable(o.value(QStringLiteral("documento")).toString()),
+        std::printf("%s %s documento=%s operacao=%s id=%s -> %d %s\n", p.metodo.constData(),
+                    p.caminho.constData(), qPrintable(o.value(QStringLiteral("documento")).toString()),
                     qPrintable(o.value(QStringLiteral("operacao")).toString()),
                     qPrintable(o.value(QStringLiteral("id_integracao")).toVariant().toString()), r.status,
                     r.corpo.constData());
