@@ -18,16 +18,17 @@
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Announces production orders to the integration service."));
+    parser.setApplicationDescription(
+        QStringLiteral("Announces production orders to the integration service."));
     parser.addHelpOption();
-    const QCommandLineOption host({QStringLiteral("H"), QStringLiteral("host")}, QStringLiteral("Server host."),
-                                  QStringLiteral("host"));
-    const QCommandLineOption port({QStringLiteral("p"), QStringLiteral("port")}, QStringLiteral("Server port."),
-                                  QStringLiteral("port"));
+    const QCommandLineOption host({QStringLiteral("H"), QStringLiteral("host")},
+                                  QStringLiteral("Server host."), QStringLiteral("host"));
+    const QCommandLineOption port({QStringLiteral("p"), QStringLiteral("port")},
+                                  QStringLiteral("Server port."), QStringLiteral("port"));
     const QCommandLineOption database({QStringLiteral("d"), QStringLiteral("database")},
                                       QStringLiteral("Database name."), QStringLiteral("name"));
-    const QCommandLineOption user({QStringLiteral("U"), QStringLiteral("user")}, QStringLiteral("Database user."),
-                                  QStringLiteral("user"));
+    const QCommandLineOption user({QStringLiteral("U"), QStringLiteral("user")},
+                                  QStringLiteral("Database user."), QStringLiteral("user"));
     const QCommandLineOption operation(QStringLiteral("operation"), QStringLiteral("I closing, D reopening."),
                                        QStringLiteral("code"), QStringLiteral("I"));
     parser.addOptions({host, port, database, user, operation});
@@ -68,10 +69,11 @@ int main(int argc, char **argv) {
         }
         DataBase().rollback();
         std::printf("order %s: %s\n", qUtf8Printable(numero), qUtf8Printable(resultado));
-        q.prepare(QStringLiteral("select l.id_integracao_log, r.nome_recurso, l.identificador, l.situacao"
-                                 " from tavro_mat.integracao_log l"
-                                 " join tavro_mat.integracao_recurso r on r.id_integracao_recurso = l.id_integracao_recurso"
-                                 " where l.chave = ? order by l.id_integracao_log desc limit 3"));
+        q.prepare(QStringLiteral(
+            "select l.id_integracao_log, r.nome_recurso, l.identificador, l.situacao"
+            " from tavro_mat.integracao_log l"
+            " join tavro_mat.integracao_recurso r on r.id_integracao_recurso = l.id_integracao_recurso"
+            " where l.chave = ? order by l.id_integracao_log desc limit 3"));
         q.addBindValue(numero.trimmed());
         if (q.exec())
             while (q.next())

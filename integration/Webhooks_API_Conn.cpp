@@ -1,6 +1,7 @@
 #include "integration/Webhooks_API_Conn.h"
 
 #include "framework/Guard.h"
+#include "integration/Webhooks_Session.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
@@ -166,6 +167,16 @@ QString RetornaOperacao(const QString &operacao) {
     return QStringLiteral("update");
 }
 
+nlohmann::ordered_json Envelope(const char *documento, const QString &operacao, nlohmann::ordered_json id,
+                                nlohmann::ordered_json dados) {
+    nlohmann::ordered_json envelope;
+    envelope["documento"] = documento;
+    envelope["operacao"] = RetornaOperacao(operacao).toStdString();
+    envelope["id_integracao"] = std::move(id);
+    envelope["dados"] = std::move(dados);
+    return envelope;
+}
+
 QString ObjetoErro(const QString &mensagem) {
     nlohmann::ordered_json o;
     o["errorCode"] = "404";
@@ -227,16 +238,7 @@ db::Database &TConexao::Conexao() {
 }
 
 bool TConexao::RecursoHabilitado(const QString &servico, const QString &recurso) {
-    Query q(
-        m_compartilhada,
-        QStringLiteral("select 1 from tavro_mat.integracao_recurso ir"
-                       " join tavro_mat.integracao_api ia on ia.id_integracao_api = ir.id_integracao_api"
-                       " where upper(ir.nome_recurso) = upper(:recurso)"
-                       " and strpos(upper(ia.nome), upper(:servico)) > 0 and ia.url is not null limit 1"));
-    q.params().setText(QStringLiteral("recurso"), recurso);
-    q.params().setText(QStringLiteral("servico"), servico);
-    q.open();
-    return !q.isEmpty();
+    return webhooks::RecursoExiste(servico, recurso);
 }
 
 QString TConexao::RetornaNomeServico(const QString &servico, const QString &recurso) {
@@ -318,20 +320,21 @@ QString TConexao::RequestJson(const QString &servico, const QString &operacaoHtt
         QString texto = QString::fromUtf8(resposta.corpo);
         texto.replace(QStringLiteral("\"mensagem\""), QStringLiteral("\"message\""));
         if (texto.contains(u"status") && texto.contains(u"message")) {
+            registra(statusCode, texto, {});
+            if (modoRetorno != u"N")
+                return texto;
             const auto objeto = nlohmann::ordered_json::parse(texto.toStdString(), nullptr, false);
-            if (objeto.is_object()) {
-                registra(statusCode, texto, {});
-                if (modoRetorno != u"N")
-                    return texto;
-                const auto status = objeto.find("status");
-                if (status == objeto.end())
-                    return texto;
-                if (textoDoMembro(*status) != u"OK") {
-                    const auto message = objeto.find("message");
-                    RaiseError(message != objeto.end() ? textoDoMembro(*message) : texto);
-                }
-                return QStringLiteral("OK");
+            if (!objeto.is_object())
+                RaiseError(TextoForaDoPadrao);
+            const auto status = objeto.find("status");
+            if (status == objeto.end())
+                return texto;
+            if (textoDoMembro(*status) != u"OK") {
+                // A reply without its message still says why: the reply itself.
+                const auto message = objeto.find("message");
+                RaiseError(message != objeto.end() ? textoDoMembro(*message) : texto);
             }
+            return QStringLiteral("OK");
         }
         retornoGuardado = texto;
         RaiseError(TextoForaDoPadrao);

@@ -59,6 +59,10 @@ TSituacaoIntegracao SituacaoIntegracao(int status);
 QString IdentificadorOperacao(const QString &operacao);
 // The JSON `operacao` for an operation code.
 QString RetornaOperacao(const QString &operacao);
+// A document in its envelope: `documento`, `operacao` (from the operation code), `id_integracao`,
+// `dados`.
+nlohmann::ordered_json Envelope(const char *documento, const QString &operacao, nlohmann::ordered_json id,
+                                nlohmann::ordered_json dados);
 // The error object the module answers with when it makes a reply up itself.
 QString ObjetoErro(const QString &mensagem);
 

@@ -273,16 +273,12 @@ QString TOrdem_Producao::Post_Ordem_Producao(const QString &numero, const QStrin
     if (!conexao.RecursoHabilitado(api, QString::fromUtf16(RecursoOrdemProducao)))
         return QStringLiteral("OK");
     try {
-        const QString operacaoJson = TConexao::RetornaOperacao(operacao);
         const QString servico = conexao.RetornaNomeServico(api, QString::fromUtf16(RecursoOrdemProducao));
         std::optional<nlohmann::ordered_json> dados = Dados(numero);
         if (!dados)
             return QStringLiteral("Não foi localizado a Ordem de Produção ") + numero;
-        nlohmann::ordered_json documento;
-        documento["documento"] = "OP";
-        documento["operacao"] = operacaoJson.toStdString();
-        documento["id_integracao"] = (*dados)["numero_op"];
-        documento["dados"] = std::move(*dados);
+        const nlohmann::ordered_json id = (*dados)["numero_op"];
+        const nlohmann::ordered_json documento = Envelope("OP", operacao, id, std::move(*dados));
         int status = 0;
         return conexao.RequestJson(api, QStringLiteral("I"), servico, numero.trimmed(), documento, status,
                                    operacao, modoRetorno);

@@ -103,18 +103,15 @@ QString TReclassificacao::Post_Reclassificacao(const QString &chave, const QStri
     if (!conexao.RecursoHabilitado(api, QString::fromUtf16(RecursoReclassificacao)))
         return QStringLiteral("OK");
     try {
-        const QString operacaoJson = TConexao::RetornaOperacao(operacao);
         const QString servico = conexao.RetornaNomeServico(api, QString::fromUtf16(RecursoReclassificacao));
         std::optional<nlohmann::ordered_json> dados = Dados(chave, tipo);
         if (!dados)
             return QStringLiteral("OK");
         if (!dados->contains("itens"))
             return QStringLiteral("Não foi encontrado o item para a Reclassificacao informada: ") + chave;
-        nlohmann::ordered_json documento;
-        documento["documento"] = "Reclassificacao";
-        documento["operacao"] = operacaoJson.toStdString();
-        documento["id_integracao"] = static_cast<long long>(chave.trimmed().toDouble());
-        documento["dados"] = std::move(*dados);
+        const nlohmann::ordered_json documento =
+            Envelope("Reclassificacao", operacao, static_cast<long long>(chave.trimmed().toDouble()),
+                     std::move(*dados));
         int status = 0;
         return conexao.RequestJson(api, QStringLiteral("I"), servico, chave.trimmed(), documento, status,
                                    operacao, modoRetorno);
