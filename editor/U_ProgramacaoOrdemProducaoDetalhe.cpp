@@ -1,9 +1,9 @@
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
 
-#include "host/Module.h"
 #include "platform/db/DataControls.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "session/Session.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,14 +1,15 @@
 #include "framework/C_DetailGrid5.h"
 
 #include "framework/C_EntryGrid5.h"
-#include "framework/Guard.h"
 #include "framework/LanguageTable.h"
-#include "host/Module.h"
-#include "host/U_Datamodule_Library.h"
-#include "host/U_TAVRO.h"
+#include "platform/core/Guard.h"
 #include "platform/db/DataControls.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
+#include "session/Session.h"
+#include "session/U_Datamodule_Library.h"
+#include "session/U_TAVRO.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
@@ -114,23 +115,11 @@ void TF_DetailGrid5::ExcluiRegistro(db::DataSet &ds, bool ask, msg::Button answe
                            this);
     if (answer != msg::Button::Yes)
         return;
-    db::Database &base = ds.database();
-    const bool own = !base.inTransaction();
-    if (own)
-        base.startTransaction();
-    try {
-        ds.remove();
-        ds.applyUpdates();
-        OnCommit(true);
-        if (own)
-            base.commit();
-    } catch (...) {
-        if (base.inTransaction())
-            base.rollback();
-        ds.cancelUpdates();
-        throw;
-    }
-    ds.commitUpdates();
+    db::Transaction tx(ds.database(), {&ds});
+    ds.remove();
+    ds.applyUpdates();
+    OnCommit(true);
+    tx.commit();
 }
 
 void TF_DetailGrid5::ConsultaRegistro(db::DataSet &ds) {
@@ -160,30 +149,20 @@ void TF_DetailGrid5::Cancela() {
 }
 
 void TF_DetailGrid5::Grava() {
-    db::Database &base = MainTable->database();
-    const bool own = !base.inTransaction();
-    if (own)
-        base.startTransaction();
     try {
+        // A transaction the caller opened is the caller's to commit.
+        db::Transaction tx(MainTable->database());
         MainTable->post();
         MainTable->applyUpdates();
         OnCommit(false);
-        // A transaction the caller opened is the caller's to commit.
-        if (own)
-            base.commit();
+        tx.commit();
+        MainTable->commitUpdates();
     } catch (...) {
-        if (base.inTransaction()) {
-            try {
-                base.rollback();
-            } catch (...) {
-            }
-        }
         // The user's values stay on the screen, in edit state, for correction.
         if (MainTable->active() && !MainTable->editing() && !MainTable->isEmpty())
             MainTable->edit();
         throw;
     }
-    MainTable->commitUpdates();
 }
 
 void TF_DetailGrid5::ExecutaOnExit() {

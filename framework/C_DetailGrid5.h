@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/C_Form5.h"
-#include "framework/Messages.h"
+#include "platform/core/Messages.h"
 #include "platform/db/DataSet.h"
 
 #include <QPointer>

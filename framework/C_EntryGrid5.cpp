@@ -1,14 +1,14 @@
 #include "framework/C_EntryGrid5.h"
 
-#include "framework/Guard.h"
 #include "framework/LanguageTable.h"
 #include "framework/LookupSql.h"
-#include "framework/Messages.h"
-#include "host/Module.h"
-#include "host/U_Datamodule_Library.h"
-#include "host/U_TAVRO.h"
+#include "platform/core/Guard.h"
+#include "platform/core/Messages.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/db/Query.h"
+#include "session/Session.h"
+#include "session/U_Datamodule_Library.h"
+#include "session/U_TAVRO.h"
 
 #include <QAbstractProxyModel>
 #include <QAction>

@@ -1,11 +1,11 @@
 #include "framework/C_FiltroGlobal2.h"
 
 #include "framework/C_EntryGrid5.h"
-#include "framework/Guard.h"
-#include "framework/Messages.h"
-#include "host/Module.h"
+#include "platform/core/Guard.h"
+#include "platform/core/Messages.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "session/Session.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "framework/C_Form5.h"
 
-#include "framework/Guard.h"
-#include "host/U_TAVRO.h"
+#include "framework/U_TAVRO_UI.h"
+#include "platform/core/Guard.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -72,6 +72,9 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent) {
 }
 
 TF_Global_Form5::~TF_Global_Form5() {
+    // Another window shown since keeps its name.
+    if (!m_nomeMostrado.isEmpty() && FormAtivo == m_nomeMostrado)
+        FormAtivo.clear();
     qApp->removeEventFilter(this);
 }
 
@@ -117,8 +120,14 @@ void TF_Global_Form5::OrdenaBotoes() {
     OrdenaBotoesToolbar(ToolBar1);
 }
 
+QString TF_Global_Form5::NomeJanela() const {
+    return objectName().isEmpty() ? QString::fromLatin1(metaObject()->className()) : objectName();
+}
+
 void TF_Global_Form5::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
+    m_nomeMostrado = NomeJanela();
+    FormAtivo = m_nomeMostrado;
     if (!e->spontaneous() && OnShow) {
         const auto handler = OnShow;
         guard::run(handler);

@@ -38,6 +38,9 @@ public:
     // Lays the toolbar buttons out by their Tag.
     void OrdenaBotoes();
 
+    // The name FormAtivo takes while this window is the one most recently shown.
+    QString NomeJanela() const;
+
     // The window's show handler.
     std::function<void()> OnShow;
 
@@ -53,6 +56,9 @@ protected:
     static bool IsMemo(QWidget *focused);
     // Takes the focus off the current control, so that a bound edit writes its text.
     void TiraFoco();
+
+private:
+    QString m_nomeMostrado;
 };
 
 // The wait cursor while a statement runs, restored on every exit path.

@@ -1,8 +1,8 @@
 #include "framework/C_Login.h"
 
-#include "host/Module.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "session/Session.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "framework/C_PesquisaGlobal5.h"
 
-#include "framework/Guard.h"
-#include "host/Module.h"
+#include "platform/core/Guard.h"
 #include "platform/db/DataControls.h"
+#include "session/Session.h"
 
 #include <QApplication>
 #include <QComboBox>

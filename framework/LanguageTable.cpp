@@ -1,7 +1,7 @@
 #include "framework/LanguageTable.h"
 
-#include "host/Module.h"
-#include "host/U_Datamodule_Library.h"
+#include "session/Session.h"
+#include "session/U_Datamodule_Library.h"
 
 #include <QAbstractButton>
 #include <QAction>

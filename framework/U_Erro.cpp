@@ -1,15 +1,15 @@
 #include "framework/U_Erro.h"
 
 #include "framework/C_Form5.h"
-#include "framework/Guard.h"
-#include "framework/Messages.h"
-#include "host/Module.h"
-#include "host/U_Datamodule_Library.h"
+#include "platform/core/Guard.h"
+#include "platform/core/Messages.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "session/Session.h"
+#include "session/U_Datamodule_Library.h"
 
 #include <QAction>
 #include <QApplication>

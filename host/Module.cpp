@@ -2,23 +2,15 @@
 
 #include "framework/C_FiltroGlobal2.h"
 #include "framework/C_PesquisaGlobal5.h"
-#include "framework/Guard.h"
-#include "framework/Messages.h"
 #include "framework/U_Erro.h"
-#include "host/U_Datamodule_Library.h"
-#include "host/U_TAVRO.h"
+#include "platform/core/Guard.h"
+#include "platform/core/Messages.h"
 #include "platform/grid/Localizer.h"
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
+#include "session/U_Datamodule_Library.h"
+#include "session/U_TAVRO.h"
 
 #include <QApplication>
-
-TDataModule_Library *DataModule_Library = nullptr;
-
-db::Database &DataBase() {
-    if (!DataModule_Library)
-        RaiseError(QStringLiteral("O módulo não foi inicializado."));
-    return DataModule_Library->Database1;
-}
 
 namespace module {
 

@@ -3,18 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-class QWidget;
-class TDataModule_Library;
-class TF_ProgramacaoOrdemProducao;
-namespace db {
-class Database;
-}
-
-// Module-wide objects: created at load, freed by LibExit; null when absent.
-extern TDataModule_Library *DataModule_Library;
-
-// The shared database object "Data_Base" every query of the module runs on.
-db::Database &DataBase();
+#include "session/Session.h"
 
 namespace module {
 

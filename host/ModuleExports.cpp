@@ -1,6 +1,6 @@
 // The module's only visible symbols. No exception may cross into the host.
-#include "framework/Guard.h"
 #include "host/Module.h"
+#include "platform/core/Guard.h"
 
 #include <QString>
 

@@ -4,10 +4,10 @@
 // log rows stay.
 //
 //   pcp-announce [--host H] [--port P] [--database D] [--user U] [--operation I|D] ORDER...
-#include "framework/Guard.h"
 #include "host/Module.h"
 #include "hostapp/HostSession.h"
 #include "integration/Webhooks_API_Notificacao.h"
+#include "platform/core/Guard.h"
 #include "platform/db/Database.h"
 
 #include <QApplication>

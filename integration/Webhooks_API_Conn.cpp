@@ -1,9 +1,9 @@
 #include "integration/Webhooks_API_Conn.h"
 
-#include "framework/Guard.h"
-#include "integration/Webhooks_Session.h"
+#include "platform/core/Guard.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "session/U_TAVRO.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -238,7 +238,7 @@ db::Database &TConexao::Conexao() {
 }
 
 bool TConexao::RecursoHabilitado(const QString &servico, const QString &recurso) {
-    return webhooks::RecursoExiste(servico, recurso);
+    return RecursoIntegracaoExiste(servico, recurso);
 }
 
 QString TConexao::RetornaNomeServico(const QString &servico, const QString &recurso) {

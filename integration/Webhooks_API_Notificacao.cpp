@@ -1,11 +1,12 @@
 #include "integration/Webhooks_API_Notificacao.h"
 
-#include "framework/Guard.h"
 #include "integration/Webhooks_API_Conn.h"
 #include "integration/Webhooks_API_Ordem_Producao.h"
 #include "integration/Webhooks_API_Reclassificacao.h"
-#include "integration/Webhooks_Session.h"
+#include "platform/core/Guard.h"
 #include "platform/db/Query.h"
+#include "session/Session.h"
+#include "session/U_TAVRO.h"
 
 namespace {
 
@@ -34,15 +35,15 @@ void NotificaWebhooks(const QString &numero, const QString &operacao, const QStr
     const QString api = QString::fromUtf16(NomeApiWebhooks);
     const QString modo = QStringLiteral("N");
     try {
-        db::Database &base = webhooks::SessaoCompartilhada();
+        db::Database &base = DataBase();
         if (operacaoOrdem != u"C") {
-            if (webhooks::RecursoExiste(api, QString::fromUtf16(RecursoReclassificacao)) &&
+            if (RecursoIntegracaoExiste(api, QString::fromUtf16(RecursoReclassificacao)) &&
                 PesaProdutoComposto(base, numero))
                 exigeOK(TReclassificacao(base).Post_Reclassificacao(numero, operacao, QStringLiteral("EP"),
                                                                     modo));
-            if (webhooks::RecursoExiste(api, QString::fromUtf16(RecursoOrdemProducao)))
+            if (RecursoIntegracaoExiste(api, QString::fromUtf16(RecursoOrdemProducao)))
                 exigeOK(TOrdem_Producao(base).Post_Ordem_Producao(numero, operacao, modo));
-        } else if (webhooks::RecursoExiste(api, QString::fromUtf16(RecursoOrdemProducao))) {
+        } else if (RecursoIntegracaoExiste(api, QString::fromUtf16(RecursoOrdemProducao))) {
             exigeOK(
                 TReclassificacao(base).Post_Reclassificacao(numero, operacao, QStringLiteral("OP"), modo));
         }

@@ -1,8 +1,8 @@
 #include "integration/Webhooks_API_Ordem_Producao.h"
 
-#include "framework/Guard.h"
 #include "integration/Webhooks_API_Conn.h"
 #include "integration/Webhooks_API_Json.h"
+#include "platform/core/Guard.h"
 #include "platform/db/Query.h"
 
 #include <QHash>

@@ -1,13 +1,14 @@
 #include "scheduling/GravacaoOrdem.h"
 
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
-#include "framework/Guard.h"
-#include "framework/Messages.h"
-#include "host/Module.h"
+#include "platform/core/Guard.h"
+#include "platform/core/Messages.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "scheduling/ProgramacaoSql.h"
+#include "session/Session.h"
 
 namespace {
 
@@ -190,19 +191,9 @@ void ValidaGravacaoMae(db::DataSet &mae) {
 }
 
 void GravaTabelaMae(db::DataSet &mae) {
-    db::Database &base = mae.database();
-    const bool propria = !base.inTransaction();
-    if (propria)
-        base.startTransaction();
-    try {
-        mae.applyUpdates();
-        if (propria)
-            base.commit();
-    } catch (...) {
-        if (propria && base.inTransaction())
-            base.rollback();
-        throw;
-    }
+    db::Transaction tx(mae.database());
+    mae.applyUpdates();
+    tx.commit();
     mae.commitUpdates();
 }
 

@@ -2,17 +2,18 @@
 
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMae.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
-#include "framework/Guard.h"
-#include "framework/Messages.h"
-#include "host/Module.h"
-#include "host/U_TAVRO.h"
+#include "framework/U_TAVRO_UI.h"
+#include "platform/core/Guard.h"
+#include "platform/core/Messages.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/planner/WeekPlanner.h"
 #include "scheduling/GravacaoOrdem.h"
 #include "scheduling/ProgramacaoSql.h"
+#include "session/Session.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -786,11 +787,8 @@ void TF_ProgramacaoOrdemProducao::AplicaTurnoSelecionados(int turno, int valor) 
     const int fEnc = MainTable->fieldByName(QStringLiteral("DATA_ENCERRAMENTO")).index();
     const int fId = MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).index();
     QList<double> ordens;
-    db::Database &base = DataBase();
-    const bool propria = !base.inTransaction();
-    if (propria)
-        base.startTransaction();
-    try {
+    {
+        db::Transaction tx(DataBase(), {MainTable.get()});
         SemControles semControles(*MainTable);
         for (int r = 0; r < MainTable->recordCount(); ++r) {
             if (LinhaMae(r) || MainTable->value(r, fSel).toInt() != 1 ||
@@ -804,15 +802,8 @@ void TF_ProgramacaoOrdemProducao::AplicaTurnoSelecionados(int turno, int valor) 
         }
         MainTable->applyUpdates();
         TF_ProgramacaoOrdemProducaoDetalhe::AtualizaTurnoOrdens(ordens, turno, valor);
-        if (propria)
-            base.commit();
-    } catch (...) {
-        if (propria && base.inTransaction())
-            base.rollback();
-        MainTable->cancelUpdates();
-        throw;
+        tx.commit();
     }
-    MainTable->commitUpdates();
     grdIndustrializados->expandAll();
     LocalizaOrdem(idAtual, maeAtual);
 }
@@ -876,21 +867,9 @@ void TF_ProgramacaoOrdemProducao::MainTableBeforePost() {
 }
 
 void TF_ProgramacaoOrdemProducao::GravaCache() {
-    db::Database &base = DataBase();
-    const bool propria = !base.inTransaction();
-    if (propria)
-        base.startTransaction();
-    try {
-        MainTable->applyUpdates();
-        if (propria)
-            base.commit();
-    } catch (...) {
-        if (propria && base.inTransaction())
-            base.rollback();
-        MainTable->cancelUpdates();
-        throw;
-    }
-    MainTable->commitUpdates();
+    db::Transaction tx(DataBase(), {MainTable.get()});
+    MainTable->applyUpdates();
+    tx.commit();
 }
 
 void TF_ProgramacaoOrdemProducao::MainTableAfterPost() {

@@ -1,9 +1,9 @@
 // The scheduling window on a line with 20,000 orders in its programmed window: Find beside the bare
 // statement with the same parameters, opening the window to its first paint, and "Selecionar Todos"
 // and a shift click over 2,000 marked industrialised orders beside the same UPDATEs run bare.
-#include "framework/Guard.h"
-#include "framework/Messages.h"
 #include "host/Module.h"
+#include "platform/core/Guard.h"
+#include "platform/core/Messages.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/UpdateSql.h"
 
 #include <QLocale>
@@ -784,27 +785,13 @@ void DataSet::applyRows(const std::vector<const Row *> &rows, const std::vector<
     if (!updateObject)
         throw DbError(QStringLiteral("Dataset has no update object"));
     // The cache is only read here: a failure leaves every row and its status as it was.
-    const bool own = !m_db.inTransaction();
-    if (own)
-        m_db.startTransaction();
-    try {
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const Row &r = *rows[i];
-            updateObject->apply(
-                *this, [this, &r](int f, bool old) { return old ? oldValueOf(r, f) : r.values[f]; },
-                kinds[i]);
-        }
-        if (own)
-            m_db.commit();
-    } catch (...) {
-        if (own) {
-            try {
-                m_db.rollback();
-            } catch (...) {
-            }
-        }
-        throw;
+    Transaction tx(m_db);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row &r = *rows[i];
+        updateObject->apply(
+            *this, [this, &r](int f, bool old) { return old ? oldValueOf(r, f) : r.values[f]; }, kinds[i]);
     }
+    tx.commit();
 }
 
 void DataSet::commitUpdates() {

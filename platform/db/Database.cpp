@@ -112,6 +112,21 @@ void Database::startTransaction() {
     if (!c.transaction())
         throw DbError::fromSql(c.lastError(), QStringLiteral("BEGIN"));
     m_inTransaction = true;
+    if (m_lockTimeoutMs <= 0)
+        return;
+    // Waits for another session's row lock are bounded for this transaction only; the host's
+    // own setting comes back when it ends.
+    try {
+        Query q(*this, QStringLiteral("select set_config('lock_timeout', :ms, true)"));
+        q.params().setText(QStringLiteral("ms"), QString::number(m_lockTimeoutMs));
+        q.open();
+    } catch (...) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void Database::commit() {

@@ -44,6 +44,9 @@ public:
     // Runs `body` so that a failure neither escapes nor aborts an open transaction (a savepoint
     // guards it there). False when the body failed.
     bool runGuarded(const std::function<void()> &body);
+    // Every transaction begun here waits at most this long for a row lock (0: no limit).
+    void setLockTimeoutMs(int ms) { m_lockTimeoutMs = ms; }
+    int lockTimeoutMs() const { return m_lockTimeoutMs; }
     void startTransaction();
     void commit();
     void rollback();
@@ -63,6 +66,7 @@ private:
     QString m_borrowed;
     QString m_own;
     bool m_inTransaction = false;
+    int m_lockTimeoutMs = 5000;
     std::vector<std::unique_ptr<QSqlQuery>> m_failed;
     struct Closer {
         QObject *owner;

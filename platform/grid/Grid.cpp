@@ -1,6 +1,6 @@
 #include "platform/grid/Grid.h"
 
-#include "framework/Guard.h"
+#include "platform/core/Guard.h"
 #include "platform/grid/Localizer.h"
 
 #include <QApplication>

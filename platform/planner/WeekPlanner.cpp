@@ -1,6 +1,6 @@
 #include "platform/planner/WeekPlanner.h"
 
-#include "framework/Guard.h"
+#include "platform/core/Guard.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "tests/framework/FormFixture.h"
 
 #include "framework/C_DetailGrid5.h"
-#include "framework/Guard.h"
 #include "framework/U_Erro.h"
+#include "platform/core/Guard.h"
 #include "platform/db/DataControls.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/db/Database.h"

@@ -2,9 +2,9 @@
 
 #include "framework/C_EntryGrid5.h"
 #include "framework/C_Form5.h"
-#include "host/U_Datamodule_Library.h"
-#include "host/U_TAVRO.h"
 #include "platform/db/DataSetTableModel.h"
+#include "session/U_Datamodule_Library.h"
+#include "session/U_TAVRO.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -170,3 +170,20 @@ TEST_F(EntryGrid, CaptionsFollowTheLanguage) {
 }
 
 } // namespace
+
+TEST_F(EntryGrid, FormAtivoNamesTheWindowShownLastUntilItIsDestroyed) {
+    FormAtivo.clear();
+    auto *primeira = new ListaCortes;
+    primeira->setObjectName("F_Primeira");
+    primeira->show();
+    EXPECT_EQ(FormAtivo, "F_Primeira");
+    {
+        ListaCortes segunda;
+        segunda.setObjectName("F_Segunda");
+        segunda.show();
+        EXPECT_EQ(FormAtivo, "F_Segunda");
+        delete primeira; // the window shown since keeps its name
+        EXPECT_EQ(FormAtivo, "F_Segunda");
+    }
+    EXPECT_TRUE(FormAtivo.isEmpty());
+}

@@ -1,8 +1,8 @@
 #include "tests/framework/FormFixture.h"
 
 #include "framework/C_Login.h"
-#include "framework/Guard.h"
 #include "framework/U_Erro.h"
+#include "platform/core/Guard.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/Guard.h"
-#include "framework/Messages.h"
+#include "platform/core/Guard.h"
+#include "platform/core/Messages.h"
 #include "platform/grid/Grid.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "tests/grid/GridFixture.h"
 
 #include "framework/FileDialogs.h"
-#include "host/U_ExportaGrid.h"
+#include "framework/U_ExportaGrid.h"
 #include "platform/grid/CompoundFile.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/Messages.h"
 #include "host/Module.h"
+#include "platform/core/Messages.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "tests/host/HostFixture.h"
 
-#include "host/U_Datamodule_Library.h"
-#include "host/U_TAVRO.h"
 #include "platform/db/Query.h"
 #include "platform/grid/Localizer.h"
+#include "session/U_Datamodule_Library.h"
+#include "session/U_TAVRO.h"
 
 #include <QFile>
 

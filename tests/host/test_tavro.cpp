@@ -1,7 +1,7 @@
 #include "tests/host/HostFixture.h"
 
-#include "framework/Guard.h"
-#include "host/U_TAVRO.h"
+#include "framework/U_TAVRO_UI.h"
+#include "platform/core/Guard.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 

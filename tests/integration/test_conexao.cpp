@@ -1,6 +1,6 @@
-#include "framework/Guard.h"
 #include "integration/Webhooks_API_Conn.h"
 #include "integration/Webhooks_API_Notificacao.h"
+#include "platform/core/Guard.h"
 #include "tests/integration/WebhooksFixture.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
-#include "framework/Guard.h"
 #include "integration/Webhooks_API_Notificacao.h"
 #include "integration/Webhooks_API_Ordem_Producao.h"
 #include "integration/Webhooks_API_Reclassificacao.h"
+#include "platform/core/Guard.h"
 #include "tests/integration/WebhooksFixture.h"
 
 #include <gtest/gtest.h>

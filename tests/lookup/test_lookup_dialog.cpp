@@ -1,7 +1,7 @@
 #include "tests/host/HostFixture.h"
 
 #include "framework/C_PesquisaGlobal5.h"
-#include "framework/Guard.h"
+#include "platform/core/Guard.h"
 #include "platform/db/DataControls.h"
 #include "platform/db/DataSource.h"
 

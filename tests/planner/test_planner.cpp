@@ -1,5 +1,5 @@
-#include "framework/Guard.h"
-#include "framework/Messages.h"
+#include "platform/core/Guard.h"
+#include "platform/core/Messages.h"
 #include "platform/planner/WeekPlanner.h"
 
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Guard.h"
+#include "platform/core/Guard.h"
 #include "platform/grid/Grid.h"
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
 #include "tests/framework/FormFixture.h"

@@ -1,6 +1,6 @@
-#include "framework/Guard.h"
+#include "platform/core/Guard.h"
 
-#include "framework/Messages.h"
+#include "platform/core/Messages.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 

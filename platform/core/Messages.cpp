@@ -1,4 +1,4 @@
-#include "framework/Messages.h"
+#include "platform/core/Messages.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "framework/LanguageDispatcher.h"
+#include "session/LanguageDispatcher.h"
 
 QString LanguageDispatcher::languageName(int number) {
     switch (number) {

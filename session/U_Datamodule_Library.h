@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/LanguageDispatcher.h"
 #include "platform/db/Database.h"
+#include "session/LanguageDispatcher.h"
 
 #include <QObject>
 #include <QString>

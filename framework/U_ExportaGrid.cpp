@@ -1,8 +1,8 @@
-#include "host/U_ExportaGrid.h"
+#include "framework/U_ExportaGrid.h"
 
 #include "framework/FileDialogs.h"
-#include "framework/Guard.h"
-#include "framework/Messages.h"
+#include "platform/core/Guard.h"
+#include "platform/core/Messages.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridExport.h"
 

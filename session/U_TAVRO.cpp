@@ -1,25 +1,17 @@
-#include "host/U_TAVRO.h"
+#include "session/U_TAVRO.h"
 
-#include "framework/Guard.h"
-#include "framework/Messages.h"
-#include "host/Module.h"
+#include "platform/core/Guard.h"
+#include "platform/core/Messages.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
+#include "session/Session.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSysInfo>
-#include <QTextEdit>
 
 QString FormAtivo;
 bool LogAuditoriaHabilitado = false;
@@ -338,52 +330,6 @@ void GravaLogAuditoria(const QString &observacao, const QString &acao, const QSt
 
 QVariant EscolheValor(const QVariant &condicao, const QVariant &valor1, const QVariant &valor2) {
     return condicao.toBool() ? valor1 : valor2;
-}
-
-void HabilitaControles(QWidget *container, bool habilita) {
-    if (!container)
-        return;
-    const auto children = container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *w : children) {
-        if (!w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty())
-            HabilitaControles(w, habilita);
-        if (auto *e = qobject_cast<QLineEdit *>(w)) {
-            // A line edit inside a combo or spin box belongs to that control.
-            if (!qobject_cast<QComboBox *>(w->parentWidget()) &&
-                !qobject_cast<QAbstractSpinBox *>(w->parentWidget()))
-                e->setReadOnly(!habilita);
-        } else if (auto *t = qobject_cast<QTextEdit *>(w)) {
-            t->setReadOnly(!habilita);
-        } else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
-            p->setReadOnly(!habilita);
-        } else if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w) ||
-                   qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QAbstractItemView *>(w) ||
-                   w->property("radioGroup").toBool()) {
-            w->setEnabled(habilita);
-        }
-    }
-}
-
-void OrdenaBotoesToolbar(QWidget *toolbar) {
-    if (!toolbar)
-        return;
-    QList<QWidget *> buttons;
-    for (QWidget *w : toolbar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (qobject_cast<QAbstractButton *>(w))
-            buttons << w;
-    int left = 0;
-    for (int tag = 0; tag < buttons.size(); ++tag) {
-        for (QWidget *b : buttons) {
-            bool ok = false;
-            if (b->property("Tag").toInt(&ok) != tag || !ok)
-                continue;
-            if (!b->isHidden()) {
-                b->move(left, b->y());
-                left += b->width();
-            }
-            break;
-        }
-    }
 }
 
 QString NomeEstacaoCliente(const QString &clientName, const QString &computerName) {

@@ -1,4 +1,4 @@
-#include "host/U_Datamodule_Library.h"
+#include "session/U_Datamodule_Library.h"
 
 #include "platform/db/Query.h"
 #include "platform/grid/Localizer.h"
@@ -10,6 +10,11 @@
 TDataModule_Library::TDataModule_Library(QObject *parent) : QObject(parent) {
     Database1.setParent(this);
     Database1.afterConnect = [this] { Database1AfterConnect(); };
+    // How long a write waits for a row another session holds; a setting of the workstation.
+    bool ok = false;
+    const int lockMs = qEnvironmentVariableIntValue("PCP_LOCK_TIMEOUT_MS", &ok);
+    if (ok && lockMs >= 0)
+        Database1.setLockTimeoutMs(lockMs);
     DataModuleCreate();
 }
 

@@ -8,7 +8,6 @@
 #include <QVariant>
 #include <optional>
 
-class QWidget;
 namespace db {
 class DataSet;
 }
@@ -68,8 +67,6 @@ std::optional<db::Params> BuscaRegistro(const QString &tabela, const QString &ca
 void GravaLogAuditoria(const QString &observacao, const QString &acao, const QString &form);
 
 QVariant EscolheValor(const QVariant &condicao, const QVariant &valor1, const QVariant &valor2);
-void HabilitaControles(QWidget *container, bool habilita);
-void OrdenaBotoesToolbar(QWidget *toolbar);
 QString NomeEstacaoCliente();
 // The rules applied to a client name and the computer's own name.
 QString NomeEstacaoCliente(const QString &clientName, const QString &computerName);
