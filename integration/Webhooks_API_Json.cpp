@@ -56,11 +56,11 @@ nlohmann::ordered_json valorJson(const QSqlField &campo, NumeroNulo nulo) {
 
 } // namespace
 
-nlohmann::ordered_json LinhaJson(const db::Query &q, NumeroNulo nulo, int colunas) {
+nlohmann::ordered_json LinhaJson(const db::Query &q, NumeroNulo nulo, int colunas, int primeira) {
     const QSqlRecord r = q.record();
-    const int n = colunas < 0 ? r.count() : std::min(colunas, r.count());
+    const int n = colunas < 0 ? r.count() : std::min(primeira + colunas, r.count());
     nlohmann::ordered_json linha = nlohmann::ordered_json::object();
-    for (int i = 0; i < n; ++i)
+    for (int i = primeira; i < n; ++i)
         linha[r.fieldName(i).toLower().toStdString()] = valorJson(r.field(i), nulo);
     return linha;
 }

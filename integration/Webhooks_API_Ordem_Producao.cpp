@@ -24,10 +24,10 @@ const QString CteOrdem =
                    "  select lpp.id_processo, lpp.sequencia from tavro_pcp.linha_producao_processo lpp"
                    "  join op on op.id_linha_producao = lpp.id_linha_producao)");
 
-// Raw material consumed, from its four sources; rows (codigo, quantidade, peso, almoxarifado, tipo,
-// id_processo).
-const QString CteMateriaPrima = QStringLiteral(
-    ", desossa as ("
+// Raw material consumed, from four sources; rows (codigo, quantidade, peso, almoxarifado, tipo,
+// id_processo). Only the sources the order's line and operation can have are planned.
+const QString MpDesossa = QStringLiteral(
+    " desossa as ("
     "  select p.codigo_material as codigo, count(*) as quantidade, sum(pd.peso) as peso,"
     "         coalesce(max(le.codigo_almoxarifado), p.codigo_almoxarifado) as almoxarifado,"
     "         'M'::text as tipo, e.sequencia as id_processo"
@@ -38,7 +38,8 @@ const QString CteMateriaPrima = QStringLiteral(
     "  left join tavro_pcp.lote_entrada le on le.id_lote_entrada = pd.id_lote_entrada"
     "  left join etapa e on e.id_processo = o.id_processo"
     "  where op.tipo_processo <> 'M' or op.operacao = 'R'"
-    "  group by p.codigo_material, p.codigo_almoxarifado, e.sequencia),"
+    "  group by p.codigo_material, p.codigo_almoxarifado, e.sequencia)");
+const QString MpAbate = QStringLiteral(
     " abate as ("
     "  select eg.codigo_material_recebimento as codigo, sum(lac.quantidade) as quantidade, null::numeric as "
     "peso,"
@@ -55,7 +56,8 @@ const QString CteMateriaPrima = QStringLiteral(
     "  join tavro_pec.recebimento_gado rg on rg.id_recebimento_gado = irg.id_recebimento_gado"
     "   and rg.id_ordem_compra_gado = ocg.id_ordem_compra_gado"
     "  where op.tipo_processo = 'M' and op.operacao = 'P' and op.origem = 'M'"
-    "  group by eg.codigo_material_recebimento, pe.codigo_almoxarifado),"
+    "  group by eg.codigo_material_recebimento, pe.codigo_almoxarifado)");
+const QString MpQuarteio = QStringLiteral(
     " quarteio as ("
     "  select trim(pp.codigo_produto)::numeric as codigo, count(*) as quantidade,"
     "         sum(coalesce(cp.peso1, 0) + coalesce(cp.peso2, 0)) as peso, cp.codigo_almoxarifado as "
@@ -70,7 +72,8 @@ const QString CteMateriaPrima = QStringLiteral(
     "  join tavro_pec.especie_gado eg on eg.id_especie_gado = cp.id_especie_gado"
     "  join tavro_ven.produto pp on pp.sequencial_produto = eg.sequencial_produto"
     "  where coalesce(q.estornado, 0) = 0 and coalesce(cp.estornado, 0) = 0"
-    "  group by pp.codigo_produto, cp.codigo_almoxarifado),"
+    "  group by pp.codigo_produto, cp.codigo_almoxarifado)");
+const QString MpExterno = QStringLiteral(
     " externo as ("
     "  select inf.codigo_material as codigo, count(*) as quantidade, sum(inf.quantidade) as peso,"
     "         m.codigo_almoxarifado as almoxarifado, 'M'::text as tipo, null::numeric as id_processo"
@@ -80,11 +83,9 @@ const QString CteMateriaPrima = QStringLiteral(
     "  join tavro_nfe.item_nota inf on inf.id_nota_fiscal = ns.id_nota_fiscal"
     "  left join tavro_mat.material m on m.codigo_material = inf.codigo_material"
     "  where op.tipo_processo = 'B'"
-    "  group by inf.codigo_material, m.codigo_almoxarifado),"
-    " materia_prima as ("
-    "  select * from desossa union all select * from abate"
-    "  union all select * from quarteio union all select * from externo),"
-    " insumos_gerais as ("
+    "  group by inf.codigo_material, m.codigo_almoxarifado)");
+const QString CteInsumosGerais = QStringLiteral(
+    ", insumos_gerais as ("
     "  select ir.codigo_material as codigo, sum(ir.quantidade) as quantidade, ir.codigo_almoxarifado as "
     "almoxarifado,"
     "         'I'::text as tipo, null::numeric as id_processo"
@@ -95,8 +96,8 @@ const QString CteMateriaPrima = QStringLiteral(
 
 // Products: production entries (lines but "B"), items of external processing ("B") and the yield
 // distribution of deboning lines ("D").
-const QString SqlProdutos = QStringLiteral(
-    ", entradas as ("
+const QString PrEntradas = QStringLiteral(
+    " entradas as ("
     "  select le.sequencial_produto, le.codigo_almoxarifado as almoxarifado, count(*) as quantidade,"
     "         sum(le.peso) as peso, max(e.sequencia) as id_processo"
     "  from op"
@@ -104,7 +105,8 @@ const QString SqlProdutos = QStringLiteral(
     "  join tavro_pcp.lote_entrada le on le.id_item_tabela_pcp = it.id_item_tabela_pcp"
     "  left join etapa e on e.id_processo = it.id_processo"
     "  where op.tipo_processo <> 'B'"
-    "  group by le.sequencial_produto, le.codigo_almoxarifado),"
+    "  group by le.sequencial_produto, le.codigo_almoxarifado)");
+const QString PrExternos = QStringLiteral(
     " externos as ("
     "  select it.sequencial_produto, p.codigo_almoxarifado as almoxarifado,"
     "         case when coalesce(it.quantidade_produzida, 0) > 0 then 1 else 0 end as quantidade,"
@@ -113,7 +115,9 @@ const QString SqlProdutos = QStringLiteral(
     "  join tavro_pcp.item_tabela_pcp it on it.id_tabela_pcp = op.id_tabela_pcp"
     "  join tavro_ven.produto p on p.sequencial_produto = it.sequencial_produto"
     "  left join etapa e on e.id_processo = it.id_processo"
-    "  where op.tipo_processo = 'B'),"
+    "  where op.tipo_processo = 'B')");
+// The yield distribution of a deboning order's family.
+const QString PrRendimento = QStringLiteral(
     " grupos as ("
     "  select g.sequencial_produto, g.apuracao_rendimento, coalesce(g.rendimento_padrao, 0) as "
     "rendimento_padrao"
@@ -162,12 +166,12 @@ const QString SqlProdutos = QStringLiteral(
     "         (ef.peso - pr.peso - coalesce((select sum(peso) from padrao), 0)) / (select count(*) from "
     "complementar)"
     "  from complementar c cross join entrada_familia ef cross join produzido pr),"
-    " produtos as ("
-    "  select sequencial_produto, almoxarifado, quantidade, peso, id_processo from entradas"
-    "  union all select sequencial_produto, almoxarifado, quantidade, peso, id_processo from externos"
-    "  union all select r.sequencial_produto, p.codigo_almoxarifado, r.quantidade, r.peso, null::numeric"
+    " rendimentos as ("
+    "  select r.sequencial_produto, p.codigo_almoxarifado as almoxarifado, r.quantidade, r.peso,"
+    "         null::numeric as id_processo"
     "  from rendimento r join tavro_ven.produto p on p.sequencial_produto = r.sequencial_produto where "
-    "r.peso > 0)"
+    "r.peso > 0)");
+const QString SqlProdutos = QStringLiteral(
     " select trim(p.codigo_produto)::numeric as produto, x.quantidade, x.peso, x.almoxarifado, x.id_processo,"
     "        x.sequencial_produto"
     " from produtos x join tavro_ven.produto p on p.sequencial_produto = x.sequencial_produto"
@@ -178,7 +182,7 @@ const QString SqlCabecalho = QStringLiteral(
     "select tp.codigo_empresa, lp.id_linha_producao, tp.id_tabela_pcp as numero_op, tp.data_programacao,"
     "       tp.data_encerramento as data_producao,"
     "       case lp.tipo_processo when 'M' then 'A' when 'T' then 'Q' else lp.tipo_processo end as origem,"
-    "       tp.operacao"
+    "       tp.operacao, lp.tipo_processo, tp.origem as origem_ordem"
     " from tavro_pcp.tabela_pcp tp"
     " join tavro_pcp.linha_producao lp on lp.id_linha_producao = tp.id_linha_producao"
     " where tp.id_tabela_pcp = :op and tp.operacao <> 'C' and lp.tipo_processo <> 'E'");
@@ -194,17 +198,32 @@ const QString SqlInsumosProdutos =
                    " having sum(i.consumo_real) > 0"
                    " order by i.sequencial_produto, i.codigo_material, i.codigo_almoxarifado, i.especie");
 
-const QString SqlConsolidado = QStringLiteral(
-    " select codigo, sum(quantidade) as quantidade, sum(peso) as peso, almoxarifado, tipo, id_processo from ("
+// Raw material, general inputs and everything consumed, in one statement: `parte` 1, 2 and 3.
+const QString SqlConsumos = QStringLiteral(
+    " select 1 as parte, codigo, quantidade, peso, almoxarifado, tipo, id_processo from materia_prima"
+    " union all"
+    " select 2, codigo, quantidade, null::numeric, almoxarifado, tipo, id_processo from insumos_gerais"
+    " union all"
+    " select 3, codigo, sum(quantidade), sum(peso), almoxarifado, tipo, id_processo from ("
     "  select codigo, quantidade, peso, almoxarifado, tipo, id_processo from materia_prima"
     "  union all"
-    "  select i.codigo_material, i.consumo_real, null::numeric, i.codigo_almoxarifado, i.especie::text, "
-    "null::numeric"
+    "  select i.codigo_material, i.consumo_real, null::numeric, i.codigo_almoxarifado, i.especie::text,"
+    "         null::numeric"
     "  from tavro_pcp.item_tabela_pcp_insumo i where i.id_tabela_pcp = :op and i.consumo_real > 0"
     "  union all"
     "  select codigo, quantidade, null::numeric, almoxarifado, tipo, id_processo from insumos_gerais) x"
     " group by codigo, almoxarifado, id_processo, tipo"
-    " order by tipo desc, codigo, almoxarifado, id_processo");
+    " order by parte, tipo desc, codigo, almoxarifado, id_processo");
+
+// The common table expressions given, and one more named `nome` that unites their rows.
+QString Uniao(const QStringList &ctes, const QStringList &nomes, const QString &nome,
+              const QString &colunas) {
+    QStringList partes;
+    for (const QString &n : nomes)
+        partes << QStringLiteral("select %1 from %2").arg(colunas, n);
+    return QStringLiteral(", ") + ctes.join(QStringLiteral(", ")) + QStringLiteral(", ") + nome +
+           QStringLiteral(" as (") + partes.join(QStringLiteral(" union all ")) + QStringLiteral(")");
+}
 
 void adicionaSeHouver(nlohmann::ordered_json &dados, const char *membro, nlohmann::ordered_json linhas) {
     if (!linhas.empty())
@@ -230,25 +249,49 @@ std::optional<nlohmann::ordered_json> TOrdem_Producao::Dados(const QString &nume
     auto cabecalho = consulta(SqlCabecalho);
     if (cabecalho->isEmpty())
         return std::nullopt;
-    nlohmann::ordered_json dados = LinhaJson(*cabecalho, NumeroNulo::Nulo);
+    nlohmann::ordered_json dados = LinhaJson(*cabecalho, NumeroNulo::Nulo, 7);
+    const QString operacao = cabecalho->value(6).toString();
+    const QString tipo = cabecalho->value(7).toString();
+    const QString origem = cabecalho->value(8).toString();
     cabecalho->close();
 
-    adicionaSeHouver(dados, "materia_prima",
-                     LinhasJson(*consulta(CteOrdem + CteMateriaPrima +
-                                          QStringLiteral(" select * from materia_prima"
-                                                         " order by codigo, almoxarifado, id_processo")),
-                                NumeroNulo::Nulo));
-    adicionaSeHouver(
-        dados, "insumos_gerais",
-        LinhasJson(*consulta(CteOrdem + CteMateriaPrima +
-                             QStringLiteral(" select * from insumos_gerais order by codigo, almoxarifado")),
-                   NumeroNulo::Nulo));
+    QStringList ctes{MpQuarteio}, nomes{QStringLiteral("quarteio")};
+    if (tipo != u"M" || operacao == u"R")
+        ctes << MpDesossa, nomes << QStringLiteral("desossa");
+    if (tipo == u"M" && operacao == u"P" && origem == u"M")
+        ctes << MpAbate, nomes << QStringLiteral("abate");
+    if (tipo == u"B")
+        ctes << MpExterno, nomes << QStringLiteral("externo");
+    nlohmann::ordered_json consumos[3];
+    for (auto q =
+             consulta(CteOrdem + Uniao(ctes, nomes, QStringLiteral("materia_prima"), QStringLiteral("*")) +
+                      CteInsumosGerais + SqlConsumos);
+         !q->eof(); q->next()) {
+        nlohmann::ordered_json linha = LinhaJson(*q, NumeroNulo::Nulo, -1, 1);
+        const int parte = q->value(0).toInt();
+        if (parte == 2)
+            linha.erase("peso");
+        consumos[parte - 1].push_back(std::move(linha));
+    }
+    adicionaSeHouver(dados, "materia_prima", std::move(consumos[0]));
+    adicionaSeHouver(dados, "insumos_gerais", std::move(consumos[1]));
 
     // Rows are streamed: one statement is read to its end before the next runs.
     QHash<QString, nlohmann::ordered_json> insumos;
     for (auto q = consulta(SqlInsumosProdutos); !q->eof(); q->next())
         insumos[q->value(4).toString()].push_back(LinhaJson(*q, NumeroNulo::Nulo, 4));
-    auto produtos = consulta(CteOrdem + SqlProdutos);
+    QStringList produtosCtes, produtosNomes;
+    if (tipo == u"B")
+        produtosCtes << PrExternos, produtosNomes << QStringLiteral("externos");
+    else
+        produtosCtes << PrEntradas, produtosNomes << QStringLiteral("entradas");
+    if (tipo == u"D")
+        produtosCtes << PrRendimento, produtosNomes << QStringLiteral("rendimentos");
+    auto produtos =
+        consulta(CteOrdem +
+                 Uniao(produtosCtes, produtosNomes, QStringLiteral("produtos"),
+                       QStringLiteral("sequencial_produto, almoxarifado, quantidade, peso, id_processo")) +
+                 SqlProdutos);
     if (!produtos->isEmpty()) {
         nlohmann::ordered_json lista = nlohmann::ordered_json::array();
         for (; !produtos->eof(); produtos->next()) {
@@ -260,9 +303,7 @@ std::optional<nlohmann::ordered_json> TOrdem_Producao::Dados(const QString &nume
         }
         dados["produtos"] = std::move(lista);
     }
-
-    adicionaSeHouver(dados, "consumo_consolidado",
-                     LinhasJson(*consulta(CteOrdem + CteMateriaPrima + SqlConsolidado), NumeroNulo::Nulo));
+    adicionaSeHouver(dados, "consumo_consolidado", std::move(consumos[2]));
     return dados;
 }
 
