@@ -149,6 +149,10 @@ void TF_DetailGrid5::Cancela() {
 }
 
 void TF_DetailGrid5::Grava() {
+    // What was typed, for another try: a refusal after the post may have cancelled the cache
+    // (the caller's write-back does), taking a changed row back to its stored values or a new
+    // row away.
+    const db::DataSet::PendingEdit typed = MainTable->pendingEdit();
     try {
         // A transaction the caller opened is the caller's to commit.
         db::Transaction tx(MainTable->database());
@@ -158,9 +162,13 @@ void TF_DetailGrid5::Grava() {
         tx.commit();
         MainTable->commitUpdates();
     } catch (...) {
-        // The user's values stay on the screen, in edit state, for correction.
-        if (MainTable->active() && !MainTable->editing() && !MainTable->isEmpty())
-            MainTable->edit();
+        // The user's values stay on the screen, in edit state, for correction; no other row is
+        // put into edit.
+        try {
+            MainTable->restoreEdit(typed);
+        } catch (...) {
+            // The save's own failure is the one to report.
+        }
         throw;
     }
 }

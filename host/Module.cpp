@@ -1,6 +1,7 @@
 #include "host/Module.h"
 
 #include "framework/C_FiltroGlobal2.h"
+#include "framework/U_ExportaGrid.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_Erro.h"
 #include "platform/core/Guard.h"
@@ -31,6 +32,7 @@ void Load() {
     // The shared lookup runs its statements on the data module's database, so it comes after it.
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5();
     TF_FiltroGlobal2::Instala();
+    InstalaExportacaoGrids();
 }
 
 void DBSync(const QString &connectionName) {

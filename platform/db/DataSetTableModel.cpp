@@ -1,5 +1,7 @@
 #include "platform/db/DataSetTableModel.h"
 
+#include "platform/core/ModelRoles.h"
+
 namespace db {
 
 DataSetTableModel::DataSetTableModel(DataSet *ds, QObject *parent) : QAbstractTableModel(parent), m_ds(ds) {
@@ -113,6 +115,8 @@ int DataSetTableModel::columnCount(const QModelIndex &parent) const {
 QVariant DataSetTableModel::data(const QModelIndex &index, int role) const {
     if (!m_ds || !index.isValid())
         return {};
+    if (role == roles::RowEditing)
+        return m_ds->editing() && m_ds->recNo() == index.row();
     const int f = fieldIndex(index.column());
     if (f < 0)
         return {};
@@ -181,12 +185,26 @@ bool DataSetTableModel::setData(const QModelIndex &index, const QVariant &value,
         if (check) {
             const bool on = value.toInt() == Qt::Checked;
             field.setValue(on ? check->checked : check->unchecked);
-            if (check->postAtOnce)
-                ds.post();
+            if (check->postAtOnce) {
+                try {
+                    ds.post();
+                } catch (...) {
+                    // A refused post leaves the row as it was, not in an edit that every later
+                    // move would post (and refuse) again.
+                    if (ds.editing())
+                        ds.cancel();
+                    throw;
+                }
+            }
         } else {
             field.setValue(value);
         }
     });
+}
+
+void DataSetTableModel::revert() {
+    if (m_ds && m_ds->editing())
+        runReporting([this] { m_ds->cancel(); });
 }
 
 } // namespace db
