@@ -10,11 +10,11 @@
 #include <QDir>
 #include <QFrame>
 #include <QHash>
-#include <QPointer>
-#include <QStyle>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QStyle>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
@@ -66,9 +66,20 @@ public:
     BotaoToolbar(QAction *action, QWidget *parent) : QToolButton(parent) {
         setDefaultAction(action);
         m_last = snapshot(action);
+        // The menu entry or the shortcut triggering the action clicks the button, so whoever
+        // hangs on the button's click runs for all three.
+        connect(action, &QAction::triggered, this, [this] {
+            if (!m_clicking)
+                Q_EMIT clicked(false);
+        });
     }
 
 protected:
+    void nextCheckState() override {
+        m_clicking = true;
+        QToolButton::nextCheckState(); // triggers the action
+        m_clicking = false;
+    }
     void actionEvent(QActionEvent *e) override {
         if (e->type() != QEvent::ActionChanged || e->action() != defaultAction()) {
             QToolButton::actionEvent(e);
@@ -112,6 +123,7 @@ private:
         return {a->text(), a->toolTip(), a->icon().cacheKey(), a->isEnabled(), a->isVisible()};
     }
     State m_last;
+    bool m_clicking = false;
 };
 
 // The strip that holds the buttons: they are laid out again (in Tag order, each as wide as its
@@ -179,8 +191,10 @@ QIcon GlifoBotao(const QString &buttonName) {
         {QStringLiteral("BTNLIBERAROP"), {"media-playback-start", QStyle::SP_MediaPlay}},
     };
     const auto it = glifos.constFind(buttonName.toUpper());
-    if (it == glifos.constEnd())
-        return {};
+    return it == glifos.constEnd() ? QIcon() : IconeTema(QString::fromLatin1(it->theme), it->fallback);
+}
+
+QIcon IconeTema(const QString &name, QStyle::StandardPixmap fallback) {
     static const bool searchPath = [] {
         // The host's own theme wins; Breeze, from our own search path, fills what it lacks.
         QStringList paths = QIcon::themeSearchPaths();
@@ -194,9 +208,9 @@ QIcon GlifoBotao(const QString &buttonName) {
         return true;
     }();
     Q_UNUSED(searchPath);
-    QIcon icon = QIcon::fromTheme(QString::fromLatin1(it->theme));
+    QIcon icon = QIcon::fromTheme(name);
     if (icon.isNull() || icon.pixmap(22).isNull())
-        icon = QApplication::style()->standardIcon(it->fallback);
+        icon = QApplication::style()->standardIcon(fallback);
     return icon;
 }
 
@@ -309,11 +323,8 @@ QAction *TF_Global_Form5::AddMenuEntry(const QString &name, const QString &capti
 }
 
 void TF_Global_Form5::OnClick(QAbstractButton *button, std::function<void()> handler) {
-    // A button showing an action triggers it on click, and so does its menu entry.
-    if (QAction *a = ActionOf(button))
-        connect(a, &QAction::triggered, this, [h = std::move(handler)] { guard::run(h); });
-    else
-        connect(button, &QAbstractButton::clicked, this, [h = std::move(handler)] { guard::run(h); });
+    // A toolbar button's action (menu entry, shortcut) clicks it too.
+    connect(button, &QAbstractButton::clicked, this, [h = std::move(handler)] { guard::run(h); });
 }
 
 void TF_Global_Form5::OrdenaBotoes() {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QKeySequence>
+#include <QStyle>
 #include <functional>
 
 class QAbstractButton;
@@ -15,6 +16,8 @@ class QVBoxLayout;
 // The glyph of a toolbar action: the icon theme's (the host's theme, else Breeze from our own
 // search path), else the style's standard icon. Empty for a name it does not know.
 QIcon GlifoBotao(const QString &buttonName);
+// An icon of the theme by its standard name, with the style's icon as the last resort.
+QIcon IconeTema(const QString &name, QStyle::StandardPixmap fallback);
 
 // The template of every window: the white toolbar strip on top, the client area below, the
 // Enter key moving to the next control, and a context menu whose entries are the toolbar
@@ -46,7 +49,7 @@ public:
     // without an action gets an entry that clicks it.
     QAction *AddMenuEntry(const QString &name, const QString &caption, const QKeySequence &shortcut,
                           QAbstractButton *button);
-    // Runs `handler` on each click of the button or its menu entry, inside the failure guard.
+    // Runs `handler` on each click of the button (its menu entry clicks it), inside the guard.
     void OnClick(QAbstractButton *button, std::function<void()> handler);
     // The action a toolbar button shows (null for other buttons).
     static QAction *ActionOf(QAbstractButton *button);

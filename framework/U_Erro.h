@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAction;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -16,6 +17,7 @@ public:
     explicit TF_Erro(QWidget *parent = nullptr);
 
     QPlainTextEdit *Memo1 = nullptr;
+    QLabel *imgIcone = nullptr;
     QPushButton *B_OK = nullptr;
     QAction *CopiarInformacoesTecnicas1 = nullptr;
     QAction *Fechar1 = nullptr;

@@ -8,8 +8,8 @@
 
 #include <QAction>
 #include <QFileInfo>
-#include <QMenu>
 #include <QLocale>
+#include <QMenu>
 
 QString EscolheArquivoExportacao(QWidget *parent) {
     filedlg::Request request;

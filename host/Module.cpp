@@ -1,9 +1,9 @@
 #include "host/Module.h"
 
 #include "framework/C_FiltroGlobal2.h"
-#include "framework/U_ExportaGrid.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_Erro.h"
+#include "framework/U_ExportaGrid.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
 #include "platform/grid/Localizer.h"

@@ -37,8 +37,7 @@ bool runReporting(const std::function<void()> &body);
 // form every window writes); others add listeners and remove them by the id they got, so no
 // party ever wipes another's handler. The owner's handler runs first, then the listeners in the
 // order they were added.
-template <class... Args>
-class Listeners {
+template <class... Args> class Listeners {
 public:
     using Handler = std::function<void(Args...)>;
     using Id = int;

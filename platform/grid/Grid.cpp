@@ -639,8 +639,8 @@ void Grid::fitColumns() {
         given[c] = std::max(1, cols[c].width);
         least[c] = cols[c].caption.isEmpty()
                        ? std::min(given[c], 24)
-                       : fm.horizontalAdvance(cols[c].caption) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin) +
-                             sortMark + 4;
+                       : fm.horizontalAdvance(cols[c].caption) +
+                             2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin) + sortMark + 4;
         total += given[c];
         floor += std::max(least[c], given[c]);
         free[c] = true;
@@ -727,10 +727,9 @@ void Grid::updateGroupByBox() {
         const int i = columnIndex(f);
         captions << (i >= 0 && !column(i).caption.isEmpty() ? column(i).caption : f);
     }
-    m_groupByBox->setText(
-        captions.isEmpty()
-            ? Localizer::instance().text(QStringLiteral("scxGridGroupByBoxCaption"))
-            : captions.join(QStringLiteral("  >  ")));
+    m_groupByBox->setText(captions.isEmpty()
+                              ? Localizer::instance().text(QStringLiteral("scxGridGroupByBoxCaption"))
+                              : captions.join(QStringLiteral("  >  ")));
 }
 
 void Grid::setReadOnly(bool readOnly) {

@@ -171,7 +171,8 @@ QFont WeekPlanner::itemFont(const Item &item) const {
 }
 
 QString WeekPlanner::itemCaption(const Item &item) const {
-    return item.start.isValid() ? item.start.toString(QStringLiteral("HH:mm")) + u'\n' + item.text : item.text;
+    return item.start.isValid() ? item.start.toString(QStringLiteral("HH:mm")) + u'\n' + item.text
+                                : item.text;
 }
 
 void WeekPlanner::setDayNames(const QStringList &names) {

@@ -294,10 +294,13 @@ TEST_F(DetailGrid, RefusalAfterThePostKeepsTheTypedRowInEditAndNoOtherRow) {
         QString refusedId, goodId, expected;
         QStringList others;
     };
-    for (const Case &c :
-         {Case{"changed row", false, "2", "5", "2:Picanha:x 5:Maminha:<null>", {"Picanha"}},
-          Case{"new row", true, "1", "7", "1:Alcatra:<null> 2:Picanha:x 7:Maminha:<null>",
-               {"Alcatra", "Picanha"}}}) {
+    for (const Case &c : {Case{"changed row", false, "2", "5", "2:Picanha:x 5:Maminha:<null>", {"Picanha"}},
+                          Case{"new row",
+                               true,
+                               "1",
+                               "7",
+                               "1:Alcatra:<null> 2:Picanha:x 7:Maminha:<null>",
+                               {"Alcatra", "Picanha"}}}) {
         SCOPED_TRACE(c.what);
         database->exec("delete from public.corte where id > 2");
         list->close();
@@ -307,10 +310,12 @@ TEST_F(DetailGrid, RefusalAfterThePostKeepsTheTypedRowInEditAndNoOtherRow) {
         onNextModal([&](QWidget *) {
             type(w.edtId, c.refusedId); // a key another row holds
             type(w.edtNome, "Maminha");
-            onNextModal([&](QWidget *) {
-                errors << F_Erro->Memo1->toPlainText();
-                F_Erro->B_OK->click();
-            }, &w);
+            onNextModal(
+                [&](QWidget *) {
+                    errors << F_Erro->Memo1->toPlainText();
+                    F_Erro->B_OK->click();
+                },
+                &w);
             click(&w, "B_Grava");
             EXPECT_TRUE(w.isVisible());
             EXPECT_EQ(list->state(), c.inserting ? db::DataSetState::Insert : db::DataSetState::Edit);

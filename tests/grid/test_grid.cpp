@@ -407,7 +407,8 @@ TEST_F(GridTest, ColumnsFillTheWidthInProportionAndNeverCutTheirCaptions) {
         if (g.view()->isColumnHidden(c) || g.column(c).caption.isEmpty())
             continue;
         const QString caption = g.column(c).caption;
-        EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(caption) + 8) << caption.toStdString();
+        EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(caption) + 8)
+            << caption.toStdString();
     }
 }
 

@@ -156,7 +156,8 @@ TEST_F(FilterDialog, TheDialogLeavesTheCallersHandlersOnTheCriteria) {
         TF_FiltroGlobal2 dialog(criteria);
         dialog.b_inserir->click();
         EXPECT_EQ(ownerCalls, 1);
-        EXPECT_EQ(criteria.value(criteria.recNo(), 2).toString(), QStringLiteral("IGUAL")) << "dialog's default";
+        EXPECT_EQ(criteria.value(criteria.recNo(), 2).toString(), QStringLiteral("IGUAL"))
+            << "dialog's default";
         EXPECT_EQ(criteria.value(criteria.recNo(), 3).toString(), QStringLiteral("do chamador"));
     }
     criteria.append();
