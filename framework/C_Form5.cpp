@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QActionEvent>
+#include <algorithm>
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
@@ -128,7 +129,7 @@ private:
 
 // The strip that holds the buttons: they are laid out again (in Tag order, each as wide as its
 // caption needs) whenever one is shown, hidden or changes its caption, so no caption is cut and
-// no button covers another.
+// no button covers another; "&Sair", last, follows the others.
 class FaixaBotoes : public QWidget {
 public:
     using QWidget::QWidget;
@@ -143,15 +144,12 @@ protected:
 private:
     void reorganiza() {
         for (auto *b : findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
-            bool ok = false;
-            int base = b->property("LarguraBase").toInt(&ok);
-            if (!ok) {
-                base = std::max(70, b->minimumWidth());
-                b->setProperty("LarguraBase", base);
-            }
-            const int w = std::max(base, b->sizeHint().width());
-            if (b->minimumWidth() != w || b->maximumWidth() != w)
-                b->setFixedWidth(w);
+            // A width the window fixed is the least the button gets: a longer caption widens it.
+            if (b->maximumWidth() != QWIDGETSIZE_MAX)
+                b->setMaximumWidth(QWIDGETSIZE_MAX);
+            const int w = std::max({70, b->minimumWidth(), b->sizeHint().width()});
+            if (b->width() != w)
+                b->resize(w, b->height());
         }
         OrdenaBotoesToolbar(this);
     }
@@ -290,7 +288,10 @@ QToolButton *TF_Global_Form5::AddToolButton(const QString &name, const QString &
     b->setFocusPolicy(Qt::NoFocus);
     b->setToolButtonStyle(a->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextUnderIcon);
     b->setIconSize(QSize(22, 22));
-    b->setFixedSize(70, AlturaBotao);
+    // Not a fixed width: a caption that changes then asks the strip to lay the buttons out again.
+    b->setFixedHeight(AlturaBotao);
+    b->setMinimumWidth(70);
+    b->resize(70, AlturaBotao);
     // A disabled button must look disabled: the navy caption is for enabled ones only.
     b->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"
                                     "QToolButton:disabled { color: #a0a0a0; }"));

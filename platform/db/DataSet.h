@@ -64,11 +64,13 @@ public:
     int listenerCount() const { return int(m_listeners.size()); }
 
     // A handler may add or remove listeners while it runs; one removed meanwhile is not called.
+    // Without listeners this costs what the single handler did (walks fire per row).
     void operator()(Args... args) const {
-        const Handler owner = m_owner;
+        if (m_owner)
+            m_owner(args...);
+        if (m_listeners.empty())
+            return;
         const auto listeners = m_listeners;
-        if (owner)
-            owner(args...);
         for (const Entry &e : listeners) {
             const bool present = std::any_of(m_listeners.begin(), m_listeners.end(),
                                              [&e](const Entry &x) { return x.id == e.id; });

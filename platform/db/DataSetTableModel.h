@@ -66,6 +66,10 @@ private:
     QHash<QString, bool> m_editable;
     int m_rows = 0;
     bool m_readOnly = false;
+    // The dataset announces a row added or removed after the fact; while the views are told,
+    // rows read as they were before it (the row at the mark is the one added or removed).
+    int m_insertedAt = -1, m_removedAt = -1;
+    int datasetRow(int row) const;
 };
 
 } // namespace db

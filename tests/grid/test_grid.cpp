@@ -400,6 +400,8 @@ TEST_F(GridTest, ColumnsFillTheWidthInProportionAndNeverCutTheirCaptions) {
     const int d = h->sectionSize(g.columnIndex("DESCRICAO"));
     const int p = h->sectionSize(g.columnIndex("DATA_PROGRAMACAO"));
     EXPECT_NEAR(double(d) / p, 150.0 / 120.0, 0.05);
+    if (const QByteArray shot = qgetenv("PCP_SCREENSHOTS"); !shot.isEmpty())
+        g.grab().save(QString::fromUtf8(shot) + "/grid_1366.png");
     // Narrow: every caption still fits (the grid scrolls instead).
     g.resize(300, 400);
     QCoreApplication::processEvents();
