@@ -196,8 +196,9 @@ QIcon IconeTema(const QString &name, QStyle::StandardPixmap fallback) {
     static const bool searchPath = [] {
         // The host's own theme wins; Breeze, from our own search path, fills what it lacks.
         QStringList paths = QIcon::themeSearchPaths();
-        for (const QString &dir : {QCoreApplication::applicationDirPath() + QStringLiteral("/icons"),
-                                   QStringLiteral("/usr/share/icons")})
+        const QStringList ours{QCoreApplication::applicationDirPath() + QStringLiteral("/icons"),
+                               QStringLiteral("/usr/share/icons")};
+        for (const QString &dir : ours)
             if (!paths.contains(dir) && QDir(dir).exists())
                 paths << dir;
         QIcon::setThemeSearchPaths(paths);

@@ -170,9 +170,9 @@ QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation,
 }
 
 Qt::ItemFlags DataSetTableModel::flags(const QModelIndex &index) const {
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!index.isValid())
-        return f;
+        return Qt::NoItemFlags; // the root of a table is no item
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int c = index.column();
     if (m_readOnly || c >= m_editableColumn.size() || !m_editableColumn[c])
         return f;
