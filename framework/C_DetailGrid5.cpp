@@ -132,8 +132,9 @@ void TF_DetailGrid5::ConsultaRegistro(db::DataSet &ds) {
         o->setProperty("enabled", false);
     }
     exec();
-    for (const auto &[o, enabled] : saved)
-        o->setProperty("enabled", enabled);
+    // Last saved, first given back: a button and its menu entry are one action.
+    for (auto it = saved.crbegin(); it != saved.crend(); ++it)
+        it->first->setProperty("enabled", it->second);
 }
 
 void TF_DetailGrid5::Novo() {
@@ -307,13 +308,12 @@ void TF_DetailGrid5::ApplyReadOnly() {
 }
 
 void TF_DetailGrid5::RestoreSavedObjects() {
-    for (int i = 0; i < SavedObjectsCount; ++i) {
+    if (SavedObjectsCount > 0 && SavedObjects[0].OnShow)
+        OnShow = SavedObjects[0].OnShow;
+    // Last saved, first given back: a button and its menu entry share one action, so the entry
+    // (saved after the button was disabled) must not have the last word.
+    for (int i = SavedObjectsCount - 1; i >= 1; --i) {
         TSavedObject &s = SavedObjects[size_t(i)];
-        if (i == 0) {
-            if (s.OnShow)
-                OnShow = s.OnShow;
-            continue;
-        }
         if (!s.SavedObject)
             continue;
         if (auto *b = qobject_cast<QToolButton *>(s.SavedObject))

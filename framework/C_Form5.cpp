@@ -6,7 +6,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QActionEvent>
-#include <algorithm>
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
@@ -21,6 +20,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -169,7 +169,7 @@ QIcon GlifoBotao(const QString &buttonName) {
         {QStringLiteral("B_EXCLUI"), {"edit-delete", QStyle::SP_TrashIcon}},
         {QStringLiteral("B_LOCALIZA"), {"edit-find", QStyle::SP_FileDialogContentsView}},
         {QStringLiteral("B_LOCALIZAR"), {"edit-find", QStyle::SP_FileDialogContentsView}},
-        {QStringLiteral("B_PESQUISA_PRINCIPAL"), {"system-search", QStyle::SP_FileDialogContentsView}},
+        {QStringLiteral("B_PESQUISA_PRINCIPAL"), {"document-preview", QStyle::SP_FileDialogInfoView}},
         {QStringLiteral("B_FILTRO"), {"view-filter", QStyle::SP_FileDialogListView}},
         {QStringLiteral("B_PRINT"), {"document-print", QStyle::SP_DriveFDIcon}},
         {QStringLiteral("B_SAIR"), {"application-exit", QStyle::SP_DialogCloseButton}},

@@ -536,8 +536,10 @@ void DataSet::restoreEdit(const PendingEdit &e) {
         return; // the row is gone: nothing of it to edit
     }
     m_buffer = e.values;
-    if (!controlsDisabled())
+    if (!controlsDisabled()) {
         Q_EMIT rowChanged(m_current);
+        Q_EMIT currentChanged(m_current); // bound controls show the typed values again
+    }
 }
 
 void DataSet::insert() {

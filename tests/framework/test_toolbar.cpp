@@ -151,6 +151,8 @@ TEST_F(Toolbar, OneKeyboardPreviewServesEveryWindow) {
                                       Qt::FindDirectChildrenOnly)
             .size();
     };
+    const int before = previews(); // the module's own windows may hold it already
+    EXPECT_LE(before, 1);
     {
         TF_Single_Form5 a, b, c;
         EXPECT_EQ(previews(), 1);
@@ -167,7 +169,7 @@ TEST_F(Toolbar, OneKeyboardPreviewServesEveryWindow) {
             EXPECT_EQ(w->focusWidget(), second);
         }
     }
-    EXPECT_EQ(previews(), 0);
+    EXPECT_EQ(previews(), before);
 }
 
 TEST_F(Toolbar, ErrorDialogShowsTheErrorGlyphNearTheTopOverItsBackground) {
