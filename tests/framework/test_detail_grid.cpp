@@ -302,7 +302,8 @@ TEST_F(DetailGrid, RefusalAfterThePostKeepsTheTypedRowInEditAndNoOtherRow) {
                                "1:Alcatra:<null> 2:Picanha:x 7:Maminha:<null>",
                                {"Alcatra", "Picanha"}}}) {
         SCOPED_TRACE(c.what);
-        database->exec("delete from public.corte where id > 2");
+        database->exec("delete from public.corte");
+        database->exec("insert into public.corte values (1, 'Alcatra', null, 10), (2, 'Picanha', 'x', 20)");
         list->close();
         list->open();
         CorteDetalhe w(*list);
