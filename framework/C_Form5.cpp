@@ -94,7 +94,7 @@ protected:
             setToolTip(now.tip);
         if (now.icon != m_last.icon)
             setIcon(a->icon());
-        if (now.enabled != isEnabled())
+        if (now.enabled != m_last.enabled)
             setEnabled(now.enabled);
         if (now.visible != m_last.visible)
             setVisible(now.visible);
@@ -104,14 +104,6 @@ protected:
         QToolButton::changeEvent(e);
         if (e->type() == QEvent::EnabledChange && defaultAction())
             defaultAction()->setEnabled(!testAttribute(Qt::WA_ForceDisabled));
-    }
-    bool event(QEvent *e) override {
-        if ((e->type() == QEvent::HideToParent || e->type() == QEvent::ShowToParent) && defaultAction()) {
-            const bool shown = e->type() == QEvent::ShowToParent;
-            m_last.visible = shown;
-            defaultAction()->setVisible(shown);
-        }
-        return QToolButton::event(e);
     }
 
 private:

@@ -526,6 +526,7 @@ void DataSet::restoreEdit(const PendingEdit &e) {
         m_rows.insert(m_rows.begin() + pos, std::move(r));
         m_current = pos;
         m_eof = m_bof = false;
+        m_buffer = e.values; // before any view reads the row
         m_bufferLarge = QBitArray(fieldCount());
         if (!controlsDisabled())
             Q_EMIT rowInserted(pos);
