@@ -132,8 +132,9 @@ void TF_DetailGrid5::ConsultaRegistro(db::DataSet &ds) {
         o->setProperty("enabled", false);
     }
     exec();
-    for (const auto &[o, enabled] : saved)
-        o->setProperty("enabled", enabled);
+    // Last saved, first given back: a button and its menu entry are one action.
+    for (auto it = saved.crbegin(); it != saved.crend(); ++it)
+        it->first->setProperty("enabled", it->second);
 }
 
 void TF_DetailGrid5::Novo() {
@@ -149,6 +150,10 @@ void TF_DetailGrid5::Cancela() {
 }
 
 void TF_DetailGrid5::Grava() {
+    // What was typed, for another try: a refusal after the post may have cancelled the cache
+    // (the caller's write-back does), taking a changed row back to its stored values or a new
+    // row away.
+    const db::DataSet::PendingEdit typed = MainTable->pendingEdit();
     try {
         // A transaction the caller opened is the caller's to commit.
         db::Transaction tx(MainTable->database());
@@ -158,9 +163,13 @@ void TF_DetailGrid5::Grava() {
         tx.commit();
         MainTable->commitUpdates();
     } catch (...) {
-        // The user's values stay on the screen, in edit state, for correction.
-        if (MainTable->active() && !MainTable->editing() && !MainTable->isEmpty())
-            MainTable->edit();
+        // The user's values stay on the screen, in edit state, for correction; no other row is
+        // put into edit.
+        try {
+            MainTable->restoreEdit(typed);
+        } catch (...) {
+            // The save's own failure is the one to report.
+        }
         throw;
     }
 }
@@ -299,13 +308,12 @@ void TF_DetailGrid5::ApplyReadOnly() {
 }
 
 void TF_DetailGrid5::RestoreSavedObjects() {
-    for (int i = 0; i < SavedObjectsCount; ++i) {
+    if (SavedObjectsCount > 0 && SavedObjects[0].OnShow)
+        OnShow = SavedObjects[0].OnShow;
+    // Last saved, first given back: a button and its menu entry share one action, so the entry
+    // (saved after the button was disabled) must not have the last word.
+    for (int i = SavedObjectsCount - 1; i >= 1; --i) {
         TSavedObject &s = SavedObjects[size_t(i)];
-        if (i == 0) {
-            if (s.OnShow)
-                OnShow = s.OnShow;
-            continue;
-        }
         if (!s.SavedObject)
             continue;
         if (auto *b = qobject_cast<QToolButton *>(s.SavedObject))

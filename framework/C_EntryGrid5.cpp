@@ -191,10 +191,7 @@ void TF_EntryGrid5::Ativa_Desativa_Botoes() {
         B_Print->setEnabled(hasRecord);
     if (!B_Exclui->isHidden())
         B_Exclui->setEnabled(hasRecord && !NO_Delete);
-    Novo1->setEnabled(B_Novo->isEnabled());
-    Altera1->setEnabled(B_Altera->isEnabled());
-    Exclui1->setEnabled(B_Exclui->isEnabled());
-    Imprime1->setEnabled(B_Print->isEnabled());
+    // The menu entries are the buttons' own actions: they follow.
 }
 
 void TF_EntryGrid5::MainTableAfterOpen() {

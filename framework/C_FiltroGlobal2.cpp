@@ -130,12 +130,13 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(db::DataSet &criteria, QWidget *parent)
     });
 
     Q_Criterio.cachedUpdates = false;
-    Q_Criterio.OnNewRecord = [this](db::DataSet &ds) {
+    // The criteria belong to the caller: the dialog only adds its handlers beside the caller's.
+    m_newRecordId = Q_Criterio.OnNewRecord.add([this](db::DataSet &ds) {
         ds.fieldByName(QStringLiteral("CONECTOR")).setValue(QStringLiteral("E"));
         ds.fieldByName(QStringLiteral("OPERADOR")).setValue(QStringLiteral("IGUAL"));
         ds.fieldByName(QStringLiteral("CAMPO")).setValue(CampoDefault);
-    };
-    Q_Criterio.OnFieldChange = [](db::Field &f) {
+    });
+    m_fieldChangeId = Q_Criterio.OnFieldChange.add([](db::Field &f) {
         if (f.name().compare(QStringLiteral("OPERADOR"), Qt::CaseInsensitive) != 0)
             return;
         db::DataSet &ds = f.dataSet();
@@ -144,7 +145,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(db::DataSet &criteria, QWidget *parent)
             ds.fieldByName(QStringLiteral("VALOR1")).clear();
         if (op != QStringLiteral("ENTRE"))
             ds.fieldByName(QStringLiteral("VALOR2")).clear();
-    };
+    });
     if (!Q_Criterio.active())
         Q_Criterio.open();
     m_model = std::make_unique<db::DataSetTableModel>(&Q_Criterio);
@@ -164,9 +165,9 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(db::DataSet &criteria, QWidget *parent)
 }
 
 TF_FiltroGlobal2::~TF_FiltroGlobal2() {
-    // The criteria outlive the dialog; its handlers must not.
-    Q_Criterio.OnNewRecord = nullptr;
-    Q_Criterio.OnFieldChange = nullptr;
+    // The criteria outlive the dialog; its handlers must not (and the caller's stay).
+    Q_Criterio.OnNewRecord.remove(m_newRecordId);
+    Q_Criterio.OnFieldChange.remove(m_fieldChangeId);
 }
 
 QList<filter::Criterio> TF_FiltroGlobal2::Criterios() {

@@ -36,6 +36,8 @@ private:
     QList<filter::Criterio> Criterios();
 
     std::unique_ptr<db::DataSetTableModel> m_model;
+    int m_newRecordId = 0;
+    int m_fieldChangeId = 0;
     QStringList m_fields;
     db::Params ParametersValues;
 };

@@ -5,16 +5,205 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QActionEvent>
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QStyle>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// One keyboard preview for every window of the module, installed on the application while some
+// window exists: each key goes to the window that owns the control it is sent to.
+class KeyPreview : public QObject {
+public:
+    static void acquire() {
+        if (s_users++ == 0) {
+            s_instance = new KeyPreview;
+            s_instance->setObjectName(QStringLiteral("TF_Global_Form5_KeyPreview"));
+            s_instance->setParent(qApp);
+            qApp->installEventFilter(s_instance);
+        }
+    }
+    static void release() {
+        if (--s_users == 0 && s_instance) {
+            qApp->removeEventFilter(s_instance);
+            delete s_instance.data();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        auto *form = w ? qobject_cast<TF_Global_Form5 *>(w->window()) : nullptr;
+        return form && form->PreviewKey(watched, static_cast<QKeyEvent *>(event));
+    }
+
+private:
+    static inline int s_users = 0;
+    static inline QPointer<KeyPreview> s_instance;
+};
+
+// A toolbar button that shows one action. The action is the one place for the caption, hint,
+// glyph and enabled state; a window that still sets the button's own state directly (enabled,
+// shown) passes it on to the action, so the menu entry follows. Only what the action changes is
+// copied back, so a caption the window gave the button is kept when the action's enabled state
+// changes.
+class BotaoToolbar : public QToolButton {
+public:
+    BotaoToolbar(QAction *action, QWidget *parent) : QToolButton(parent) {
+        setDefaultAction(action);
+        m_last = snapshot(action);
+        // The menu entry or the shortcut triggering the action clicks the button, so whoever
+        // hangs on the button's click runs for all three.
+        connect(action, &QAction::triggered, this, [this] {
+            if (!m_clicking)
+                Q_EMIT clicked(false);
+        });
+    }
+
+protected:
+    void nextCheckState() override {
+        m_clicking = true;
+        QToolButton::nextCheckState(); // triggers the action
+        m_clicking = false;
+    }
+    void actionEvent(QActionEvent *e) override {
+        if (e->type() != QEvent::ActionChanged || e->action() != defaultAction()) {
+            QToolButton::actionEvent(e);
+            return;
+        }
+        QAction *a = defaultAction();
+        const State now = snapshot(a);
+        if (now.text != m_last.text)
+            setText(now.text);
+        if (now.tip != m_last.tip)
+            setToolTip(now.tip);
+        if (now.icon != m_last.icon)
+            setIcon(a->icon());
+        if (now.enabled != m_last.enabled)
+            setEnabled(now.enabled);
+        if (now.visible != m_last.visible)
+            setVisible(now.visible);
+        m_last = now;
+    }
+    void changeEvent(QEvent *e) override {
+        QToolButton::changeEvent(e);
+        if (e->type() == QEvent::EnabledChange && defaultAction())
+            defaultAction()->setEnabled(!testAttribute(Qt::WA_ForceDisabled));
+    }
+
+private:
+    struct State {
+        QString text, tip;
+        qint64 icon = 0;
+        bool enabled = true, visible = true;
+    };
+    static State snapshot(const QAction *a) {
+        return {a->text(), a->toolTip(), a->icon().cacheKey(), a->isEnabled(), a->isVisible()};
+    }
+    State m_last;
+    bool m_clicking = false;
+};
+
+// The strip that holds the buttons: they are laid out again (in Tag order, each as wide as its
+// caption needs) whenever one is shown, hidden or changes its caption, so no caption is cut and
+// no button covers another; "&Sair", last, follows the others.
+class FaixaBotoes : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    bool event(QEvent *e) override {
+        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show)
+            reorganiza();
+        return QWidget::event(e);
+    }
+
+private:
+    void reorganiza() {
+        for (auto *b : findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+            // A width the window fixed is the least the button gets: a longer caption widens it.
+            if (b->maximumWidth() != QWIDGETSIZE_MAX)
+                b->setMaximumWidth(QWIDGETSIZE_MAX);
+            const int w = std::max({70, b->minimumWidth(), b->sizeHint().width()});
+            if (b->width() != w)
+                b->resize(w, b->height());
+        }
+        OrdenaBotoesToolbar(this);
+    }
+};
+
+struct Glifo {
+    const char *theme;
+    QStyle::StandardPixmap fallback;
+};
+
+} // namespace
+
+QIcon GlifoBotao(const QString &buttonName) {
+    static const QHash<QString, Glifo> glifos = {
+        {QStringLiteral("B_NOVO"), {"document-new", QStyle::SP_FileIcon}},
+        {QStringLiteral("B_ALTERA"), {"document-edit", QStyle::SP_FileDialogDetailedView}},
+        {QStringLiteral("B_EXCLUI"), {"edit-delete", QStyle::SP_TrashIcon}},
+        {QStringLiteral("B_LOCALIZA"), {"edit-find", QStyle::SP_FileDialogContentsView}},
+        {QStringLiteral("B_LOCALIZAR"), {"edit-find", QStyle::SP_FileDialogContentsView}},
+        {QStringLiteral("B_PESQUISA_PRINCIPAL"), {"document-preview", QStyle::SP_FileDialogInfoView}},
+        {QStringLiteral("B_FILTRO"), {"view-filter", QStyle::SP_FileDialogListView}},
+        {QStringLiteral("B_PRINT"), {"document-print", QStyle::SP_DriveFDIcon}},
+        {QStringLiteral("B_SAIR"), {"application-exit", QStyle::SP_DialogCloseButton}},
+        {QStringLiteral("B_GRAVA"), {"document-save", QStyle::SP_DialogSaveButton}},
+        {QStringLiteral("B_OK"), {"dialog-ok", QStyle::SP_DialogOkButton}},
+        {QStringLiteral("B_CANCELA"), {"dialog-cancel", QStyle::SP_DialogCancelButton}},
+        {QStringLiteral("B_TABELA"), {"view-list-details", QStyle::SP_FileDialogDetailedView}},
+        {QStringLiteral("B_SELECIONARTUDO"), {"edit-select-all", QStyle::SP_DialogApplyButton}},
+        {QStringLiteral("B_COPIAR"), {"edit-copy", QStyle::SP_FileLinkIcon}},
+        {QStringLiteral("B_NOVAOPMAE"), {"folder-new", QStyle::SP_FileDialogNewFolder}},
+        {QStringLiteral("B_ENCERRAR"), {"media-playback-stop", QStyle::SP_MediaStop}},
+        {QStringLiteral("B_INSUMOS"), {"package", QStyle::SP_DirIcon}},
+        {QStringLiteral("B_FECHAR"), {"object-locked", QStyle::SP_DialogCloseButton}},
+        {QStringLiteral("SPEEDBUTTON1"), {"object-locked", QStyle::SP_DialogCloseButton}},
+        {QStringLiteral("B_GERARCONSUMO"), {"run-build", QStyle::SP_BrowserReload}},
+        {QStringLiteral("B_LIBERAROP"), {"media-playback-start", QStyle::SP_MediaPlay}},
+        {QStringLiteral("BTNLIBERAROP"), {"media-playback-start", QStyle::SP_MediaPlay}},
+    };
+    const auto it = glifos.constFind(buttonName.toUpper());
+    return it == glifos.constEnd() ? QIcon() : IconeTema(QString::fromLatin1(it->theme), it->fallback);
+}
+
+QIcon IconeTema(const QString &name, QStyle::StandardPixmap fallback) {
+    static const bool searchPath = [] {
+        // The host's own theme wins; Breeze, from our own search path, fills what it lacks.
+        QStringList paths = QIcon::themeSearchPaths();
+        const QStringList ours{QCoreApplication::applicationDirPath() + QStringLiteral("/icons"),
+                               QStringLiteral("/usr/share/icons")};
+        for (const QString &dir : ours)
+            if (!paths.contains(dir) && QDir(dir).exists())
+                paths << dir;
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QStringLiteral("hicolor"))
+            QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+        return true;
+    }();
+    Q_UNUSED(searchPath);
+    QIcon icon = QIcon::fromTheme(name);
+    if (icon.isNull() || icon.pixmap(22).isNull())
+        icon = QApplication::style()->standardIcon(fallback);
+    return icon;
+}
 
 WaitCursor::WaitCursor() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -31,7 +220,8 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent) {
 
     Panel_ToolBar = new QWidget(this);
     Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->setFixedHeight(37);
+    // The glyph above the caption needs more than the 26 pixels of a caption alone.
+    Panel_ToolBar->setFixedHeight(5 + AlturaBotao + 4 + 2);
     Panel_ToolBar->setAutoFillBackground(true);
     QPalette white = Panel_ToolBar->palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -42,9 +232,9 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent) {
     Panel_TopToolBar = new QWidget(Panel_ToolBar);
     Panel_TopToolBar->setObjectName(QStringLiteral("Panel_TopToolBar"));
     Panel_TopToolBar->setFixedHeight(5);
-    ToolBar1 = new QWidget(Panel_ToolBar);
+    ToolBar1 = new FaixaBotoes(Panel_ToolBar);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setFixedHeight(30);
+    ToolBar1->setFixedHeight(AlturaBotao + 4);
     Bevel_Panel = new QFrame(Panel_ToolBar);
     Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
     Bevel_Panel->setFrameShape(QFrame::HLine);
@@ -68,51 +258,66 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent) {
     });
 
     // The keyboard is previewed: Enter is seen before the focused control gets it.
-    qApp->installEventFilter(this);
+    KeyPreview::acquire();
 }
 
 TF_Global_Form5::~TF_Global_Form5() {
     // Another window shown since keeps its name.
     if (!m_nomeMostrado.isEmpty() && FormAtivo == m_nomeMostrado)
         FormAtivo.clear();
-    qApp->removeEventFilter(this);
+    KeyPreview::release();
 }
 
 QToolButton *TF_Global_Form5::AddToolButton(const QString &name, const QString &caption, const QString &hint,
                                             int tag, const QIcon &glyph) {
-    auto *b = new QToolButton(ToolBar1);
+    auto *a = new QAction(caption, this);
+    a->setToolTip(hint);
+    a->setIcon(glyph.isNull() ? GlifoBotao(name) : glyph);
+    a->setShortcutContext(Qt::WindowShortcut);
+    auto *b = new BotaoToolbar(a, ToolBar1);
     b->setObjectName(name);
-    b->setText(caption);
-    b->setToolTip(hint);
     b->setProperty("Tag", tag);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setToolButtonStyle(glyph.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextUnderIcon);
-    if (!glyph.isNull())
-        b->setIcon(glyph);
-    b->setFixedSize(70, 26);
-    b->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"));
+    b->setToolButtonStyle(a->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextUnderIcon);
+    b->setIconSize(QSize(22, 22));
+    // Not a fixed width: a caption that changes then asks the strip to lay the buttons out again.
+    b->setFixedHeight(AlturaBotao);
+    b->setMinimumWidth(70);
+    b->resize(70, AlturaBotao);
+    // A disabled button must look disabled: the navy caption is for enabled ones only.
+    b->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; }"
+                                    "QToolButton:disabled { color: #a0a0a0; }"));
     b->move(tag * 70, 2);
     return b;
 }
 
+QAction *TF_Global_Form5::ActionOf(QAbstractButton *button) {
+    auto *tb = qobject_cast<QToolButton *>(button);
+    return tb ? tb->defaultAction() : nullptr;
+}
+
 QAction *TF_Global_Form5::AddMenuEntry(const QString &name, const QString &caption,
                                        const QKeySequence &shortcut, QAbstractButton *button) {
-    auto *a = new QAction(caption, this);
+    QAction *a = ActionOf(button);
+    if (!a) {
+        a = new QAction(caption, this);
+        // A derived window that changes the button's handler changes the shortcut's too.
+        connect(a, &QAction::triggered, button, [button] {
+            if (button->isEnabled())
+                button->click();
+        });
+    }
     a->setObjectName(name);
     a->setShortcut(shortcut);
     a->setShortcutContext(Qt::WindowShortcut);
     PopupMenu1->addAction(a);
     addAction(a); // the shortcut works without opening the menu
-    // A derived window that changes the button's handler changes the shortcut's too.
-    connect(a, &QAction::triggered, button, [button] {
-        if (button->isEnabled())
-            button->click();
-    });
     return a;
 }
 
 void TF_Global_Form5::OnClick(QAbstractButton *button, std::function<void()> handler) {
+    // A toolbar button's action (menu entry, shortcut) clicks it too.
     connect(button, &QAbstractButton::clicked, this, [h = std::move(handler)] { guard::run(h); });
 }
 
@@ -186,10 +391,7 @@ bool TF_Global_Form5::EnterKey(QWidget *focused) {
     return true;
 }
 
-bool TF_Global_Form5::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto *ke = static_cast<QKeyEvent *>(event);
+bool TF_Global_Form5::PreviewKey(QObject *watched, QKeyEvent *ke) {
     if ((ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter) ||
         (ke->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
 #include <QKeySequence>
+#include <QStyle>
 #include <functional>
 
 class QAbstractButton;
@@ -11,13 +13,23 @@ class QMenu;
 class QToolButton;
 class QVBoxLayout;
 
+// The glyph of a toolbar action: the icon theme's (the host's theme, else Breeze from our own
+// search path), else the style's standard icon. Empty for a name it does not know.
+QIcon GlifoBotao(const QString &buttonName);
+// An icon of the theme by its standard name, with the style's icon as the last resort.
+QIcon IconeTema(const QString &name, QStyle::StandardPixmap fallback);
+
 // The template of every window: the white toolbar strip on top, the client area below, the
-// Enter key moving to the next control, and a context menu whose entries click toolbar buttons.
+// Enter key moving to the next control, and a context menu whose entries are the toolbar
+// buttons' own actions.
 class TF_Global_Form5 : public QDialog {
     Q_OBJECT
 public:
     explicit TF_Global_Form5(QWidget *parent = nullptr);
     ~TF_Global_Form5() override;
+
+    // Toolbar buttons: the glyph above the caption.
+    static constexpr int AlturaBotao = 44;
 
     QWidget *Panel_ToolBar = nullptr;
     QWidget *Panel_TopToolBar = nullptr;
@@ -27,14 +39,20 @@ public:
     QVBoxLayout *ClientLayout = nullptr;
     QMenu *PopupMenu1 = nullptr;
 
-    // A flat toolbar button with the glyph above a bold navy caption; Tag gives its place.
+    // A flat toolbar button with the glyph above a bold navy caption; Tag gives its place. The
+    // button shows one QAction (text, hint, glyph, shortcut, enabled state in one place); without
+    // a glyph the button's name chooses one.
     QToolButton *AddToolButton(const QString &name, const QString &caption, const QString &hint, int tag,
                                const QIcon &glyph = {});
-    // A context-menu entry with a shortcut whose action is to click `button`.
+    // Puts `button`'s action in the context menu under `name`, with a shortcut: the entry and the
+    // button are one action, so whatever a derived window does to one the other follows. A button
+    // without an action gets an entry that clicks it.
     QAction *AddMenuEntry(const QString &name, const QString &caption, const QKeySequence &shortcut,
                           QAbstractButton *button);
-    // Runs `handler` on each click, inside the failure guard.
+    // Runs `handler` on each click of the button (its menu entry clicks it), inside the guard.
     void OnClick(QAbstractButton *button, std::function<void()> handler);
+    // The action a toolbar button shows (null for other buttons).
+    static QAction *ActionOf(QAbstractButton *button);
     // Lays the toolbar buttons out by their Tag.
     void OrdenaBotoes();
 
@@ -44,8 +62,10 @@ public:
     // The window's show handler.
     std::function<void()> OnShow;
 
+    // The keyboard preview: Enter pressed on `watched`, a control of this window.
+    bool PreviewKey(QObject *watched, QKeyEvent *event);
+
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *e) override;
     // Enter was pressed on `focused`; true when the key is consumed.
     virtual bool EnterKey(QWidget *focused);

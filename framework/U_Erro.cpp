@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -58,11 +60,24 @@ TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     setObjectName(QStringLiteral("F_Erro"));
     setWindowTitle(QStringLiteral("Mensagem"));
     setFixedSize(479, 208);
+    // Reads as an error at a glance: the error glyph near the top, over a pale red wash.
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
+    QLinearGradient wash(0, 0, 0, 208);
+    wash.setColorAt(0, QColor(0xF8, 0xD7, 0xD4));
+    wash.setColorAt(0.45, Qt::white);
+    wash.setColorAt(1, Qt::white);
+    pal.setBrush(QPalette::Window, wash);
     setPalette(pal);
     auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    imgIcone = new QLabel(this);
+    imgIcone->setObjectName(QStringLiteral("imgIcone"));
+    imgIcone->setPixmap(
+        IconeTema(QStringLiteral("dialog-error"), QStyle::SP_MessageBoxCritical).pixmap(48, 48));
+    imgIcone->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    imgIcone->setFixedWidth(56);
+    top->addWidget(imgIcone);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
@@ -80,7 +95,9 @@ TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     Memo1->addAction(Fechar1);
     connect(CopiarInformacoesTecnicas1, &QAction::triggered, this, [this] { CopiaInformacoesTecnicas(); });
     connect(Fechar1, &QAction::triggered, this, &QDialog::accept);
-    layout->addWidget(Memo1, 1);
+    Memo1->viewport()->setAutoFillBackground(false); // the wash shows through
+    top->addWidget(Memo1, 1);
+    layout->addLayout(top, 1);
     B_OK = new QPushButton(QStringLiteral("&OK"), this);
     B_OK->setObjectName(QStringLiteral("b_ok"));
     B_OK->setCursor(Qt::PointingHandCursor);

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -17,6 +18,7 @@ public:
     explicit TF_Erro(QWidget *parent = nullptr);
 
     QPlainTextEdit *Memo1 = nullptr;
+    QLabel *imgIcone = nullptr;
     QPushButton *B_OK = nullptr;
     QAction *CopiarInformacoesTecnicas1 = nullptr;
     QAction *Fechar1 = nullptr;

@@ -6,8 +6,10 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridExport.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMenu>
 
 QString EscolheArquivoExportacao(QWidget *parent) {
     filedlg::Request request;
@@ -57,4 +59,12 @@ void ExportaGridExcel(grid::Grid *grid) {
                        .arg(name, QString::fromUtf8(e.what())));
     }
     msg::information(QStringLiteral("Exportação do grid concluída."));
+}
+
+void InstalaExportacaoGrids() {
+    grid::Grid::setContextMenuProvider([](grid::Grid *g, QMenu *menu) {
+        QAction *a = menu->addAction(QStringLiteral("Exportar para Excel..."));
+        a->setObjectName(QStringLiteral("ExportarParaExcel1"));
+        QObject::connect(a, &QAction::triggered, g, [g] { guard::run([g] { ExportaGridExcel(g); }); });
+    });
 }

@@ -14,3 +14,6 @@ QString EscolheArquivoExportacao(QWidget *parent = nullptr);
 // Exports every row of the grid (groups expanded, visible columns) to the .xlsx or .xls file the
 // user chooses.
 void ExportaGridExcel(grid::Grid *grid);
+
+// Puts "Exportar para Excel..." in the context menu of every grid of the module (once, at load).
+void InstalaExportacaoGrids();

@@ -4,6 +4,7 @@
 #include "framework/C_FiltroGlobal2.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_Erro.h"
+#include "framework/U_ExportaGrid.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Database.h"
@@ -44,6 +45,7 @@ void Load() {
     // The shared lookup runs its statements on the data module's database, so it comes after it.
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5();
     TF_FiltroGlobal2::Instala();
+    InstalaExportacaoGrids();
 }
 
 void DBSync(const QString &connectionName) {

@@ -281,8 +281,8 @@ void DataSet::clearEvents() {
     for (Event *e : {&BeforeOpen, &AfterOpen, &BeforeClose, &AfterClose, &BeforeInsert, &AfterInsert,
                      &OnNewRecord, &BeforeEdit, &AfterEdit, &BeforePost, &AfterPost, &BeforeCancel,
                      &AfterCancel, &BeforeDelete, &AfterDelete, &BeforeScroll, &AfterScroll, &OnStateChange})
-        *e = nullptr;
-    OnFieldChange = nullptr;
+        e->clear();
+    OnFieldChange.clear();
 }
 
 void DataSet::requireActive() const {
@@ -492,6 +492,55 @@ void DataSet::beginInsert(int at) {
         Q_EMIT currentChanged(m_current);
     fire(AfterInsert);
     fire(AfterScroll);
+}
+
+DataSet::PendingEdit DataSet::pendingEdit() const {
+    PendingEdit e;
+    if (!editing() || m_current < 0)
+        return e;
+    e.valid = true;
+    e.inserting = m_state == DataSetState::Insert;
+    e.bookmark = m_rows[size_t(m_current)].id;
+    e.position = m_current;
+    e.values = m_buffer;
+    return e;
+}
+
+void DataSet::restoreEdit(const PendingEdit &e) {
+    if (!e.valid || !active())
+        return;
+    if (editing())
+        return; // the refusal came before the post: the edit is still there
+    const int at = indexOfBookmark(e.bookmark);
+    if (at >= 0) {
+        // Still listed (written or not): edit it again, with what was typed.
+        m_eof = m_bof = false;
+        moveTo(at);
+        edit();
+    } else if (e.inserting) {
+        // The new row was dropped with the cache: it comes back where it was, unposted.
+        Row r;
+        r.id = e.bookmark;
+        r.values.resize(fieldCount());
+        const int pos = std::clamp(e.position, 0, recordCount());
+        m_rows.insert(m_rows.begin() + pos, std::move(r));
+        m_current = pos;
+        m_eof = m_bof = false;
+        m_buffer = e.values; // before any view reads the row
+        m_bufferLarge = QBitArray(fieldCount());
+        if (!controlsDisabled())
+            Q_EMIT rowInserted(pos);
+        setState(DataSetState::Insert);
+        if (!controlsDisabled())
+            Q_EMIT currentChanged(m_current);
+    } else {
+        return; // the row is gone: nothing of it to edit
+    }
+    m_buffer = e.values;
+    if (!controlsDisabled()) {
+        Q_EMIT rowChanged(m_current);
+        Q_EMIT currentChanged(m_current); // bound controls show the typed values again
+    }
 }
 
 void DataSet::insert() {

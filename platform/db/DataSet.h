@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -31,6 +32,62 @@ void setErrorReporter(ErrorReporter reporter);
 void reportError(std::exception_ptr e);
 // Runs `body`, handing any failure to the reporter; false when it failed.
 bool runReporting(const std::function<void()> &body);
+
+// An event several parties hang on. Assigning sets the owner's own handler (and only it: the
+// form every window writes); others add listeners and remove them by the id they got, so no
+// party ever wipes another's handler. The owner's handler runs first, then the listeners in the
+// order they were added.
+template <class... Args> class Listeners {
+public:
+    using Handler = std::function<void(Args...)>;
+    using Id = int;
+
+    Listeners() = default;
+    Listeners(const Listeners &) = delete;
+    Listeners &operator=(const Listeners &) = delete;
+    Listeners &operator=(Handler handler) {
+        m_owner = std::move(handler);
+        return *this;
+    }
+    Id add(Handler handler) {
+        m_listeners.push_back({++m_lastId, std::make_shared<Handler>(std::move(handler))});
+        return m_lastId;
+    }
+    void remove(Id id) {
+        std::erase_if(m_listeners, [id](const Entry &e) { return e.id == id; });
+    }
+    void clear() {
+        m_owner = nullptr;
+        m_listeners.clear();
+    }
+    explicit operator bool() const { return m_owner || !m_listeners.empty(); }
+    int listenerCount() const { return int(m_listeners.size()); }
+
+    // A handler may add or remove listeners while it runs; one removed meanwhile is not called.
+    // Without listeners this costs what the single handler did (walks fire per row).
+    void operator()(Args... args) const {
+        if (m_owner)
+            m_owner(args...);
+        if (m_listeners.empty())
+            return;
+        const auto listeners = m_listeners;
+        for (const Entry &e : listeners) {
+            const bool present = std::any_of(m_listeners.begin(), m_listeners.end(),
+                                             [&e](const Entry &x) { return x.id == e.id; });
+            if (present)
+                (*e.handler)(args...);
+        }
+    }
+
+private:
+    struct Entry {
+        Id id;
+        std::shared_ptr<Handler> handler;
+    };
+    Handler m_owner;
+    std::vector<Entry> m_listeners;
+    Id m_lastId = 0;
+};
 
 // One column of a dataset. Reads and writes go to the current row (the edit buffer while
 // the dataset is editing or inserting).
@@ -85,7 +142,7 @@ class DataSet : public QObject {
     Q_OBJECT
 public:
     using Bookmark = qint64;
-    using Event = std::function<void(DataSet &)>;
+    using Event = Listeners<DataSet &>;
 
     explicit DataSet(Database &db, QObject *parent = nullptr);
     ~DataSet() override;
@@ -139,6 +196,20 @@ public:
     // Posts an edited row; a row in browse state is left alone.
     void checkBrowseMode();
 
+    // The row being edited or inserted, with what was typed: a save that fails after the post
+    // (the write refused, the cache cancelled) puts it back on screen for another try.
+    struct PendingEdit {
+        bool valid = false;
+        bool inserting = false;
+        qint64 bookmark = 0;
+        int position = -1;
+        QVector<QVariant> values;
+    };
+    PendingEdit pendingEdit() const;
+    // Back in edit (or insert, when the new row is gone) with the typed values, on that row only;
+    // nothing happens when the row is still being edited or was edited away.
+    void restoreEdit(const PendingEdit &edit);
+
     Bookmark bookmark() const;
     bool bookmarkValid(Bookmark b) const;
     void gotoBookmark(Bookmark b);
@@ -171,8 +242,8 @@ public:
     Event BeforeInsert, AfterInsert, OnNewRecord, BeforeEdit, AfterEdit;
     Event BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
     Event BeforeScroll, AfterScroll, OnStateChange;
-    std::function<void(Field &)> OnFieldChange;
-    // Drops every event handler (an owner being destroyed).
+    Listeners<Field &> OnFieldChange;
+    // Drops every event handler and listener (an owner being destroyed).
     void clearEvents();
 
 Q_SIGNALS:

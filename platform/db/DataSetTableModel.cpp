@@ -1,5 +1,7 @@
 #include "platform/db/DataSetTableModel.h"
 
+#include "platform/core/ModelRoles.h"
+
 namespace db {
 
 DataSetTableModel::DataSetTableModel(DataSet *ds, QObject *parent) : QAbstractTableModel(parent), m_ds(ds) {
@@ -13,16 +15,28 @@ DataSetTableModel::DataSetTableModel(DataSet *ds, QObject *parent) : QAbstractTa
             Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
     connect(ds, &DataSet::rowInserted, this, [this](int row) {
+        m_insertedAt = row;
         beginInsertRows({}, row, row);
+        m_insertedAt = -1;
         m_rows = m_ds->recordCount();
         endInsertRows();
     });
     connect(ds, &DataSet::rowRemoved, this, [this](int row) {
+        m_removedAt = row;
         beginRemoveRows({}, row, row);
+        m_removedAt = -1;
         m_rows = m_ds->recordCount();
         endRemoveRows();
     });
     rebuild();
+}
+
+int DataSetTableModel::datasetRow(int row) const {
+    if (m_insertedAt >= 0 && row >= m_insertedAt)
+        return row + 1;
+    if (m_removedAt >= 0 && row >= m_removedAt)
+        return row == m_removedAt ? -1 : row - 1;
+    return row;
 }
 
 void DataSetTableModel::rebuild() {
@@ -113,20 +127,25 @@ int DataSetTableModel::columnCount(const QModelIndex &parent) const {
 QVariant DataSetTableModel::data(const QModelIndex &index, int role) const {
     if (!m_ds || !index.isValid())
         return {};
+    const int row = datasetRow(index.row());
+    if (row < 0 || row >= m_ds->recordCount())
+        return {};
+    if (role == roles::RowEditing)
+        return m_ds->editing() && m_ds->recNo() == row;
     const int f = fieldIndex(index.column());
     if (f < 0)
         return {};
     if (const Check *check = checkOf(index.column())) {
         if (role == Qt::CheckStateRole)
-            return sameValue(m_ds->value(index.row(), f), check->checked) ? Qt::Checked : Qt::Unchecked;
+            return sameValue(m_ds->value(row, f), check->checked) ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::DisplayRole)
             return {};
     }
     switch (role) {
     case Qt::DisplayRole:
-        return m_ds->displayText(index.row(), f);
+        return m_ds->displayText(row, f);
     case Qt::EditRole:
-        return m_ds->value(index.row(), f);
+        return m_ds->value(row, f);
     case Qt::TextAlignmentRole: {
         const ParamType t = m_ds->field(f).type();
         if (t == ParamType::Float || t == ParamType::Integer)
@@ -151,9 +170,9 @@ QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation,
 }
 
 Qt::ItemFlags DataSetTableModel::flags(const QModelIndex &index) const {
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!index.isValid())
-        return f;
+        return Qt::NoItemFlags; // the root of a table is no item
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int c = index.column();
     if (m_readOnly || c >= m_editableColumn.size() || !m_editableColumn[c])
         return f;
@@ -181,12 +200,26 @@ bool DataSetTableModel::setData(const QModelIndex &index, const QVariant &value,
         if (check) {
             const bool on = value.toInt() == Qt::Checked;
             field.setValue(on ? check->checked : check->unchecked);
-            if (check->postAtOnce)
-                ds.post();
+            if (check->postAtOnce) {
+                try {
+                    ds.post();
+                } catch (...) {
+                    // A refused post leaves the row as it was, not in an edit that every later
+                    // move would post (and refuse) again.
+                    if (ds.editing())
+                        ds.cancel();
+                    throw;
+                }
+            }
         } else {
             field.setValue(value);
         }
     });
+}
+
+void DataSetTableModel::revert() {
+    if (m_ds && m_ds->editing())
+        runReporting([this] { m_ds->cancel(); });
 }
 
 } // namespace db

@@ -11,7 +11,8 @@ namespace db {
 
 // A dataset as a table for views: one row per record, one column per chosen field. Check-box
 // columns store 1/0 and, when told to, post the row at once (the dataset's after-post step then
-// writes it); other columns can be edited in place.
+// writes it); a refused post cancels the row's edit, so the row stays as it was. Other columns
+// can be edited in place.
 class DataSetTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -39,6 +40,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // Cancels the current row's pending edit (roles::RowEditing says which row has one).
+    void revert() override;
 
 private:
     struct Check {
@@ -63,6 +66,10 @@ private:
     QHash<QString, bool> m_editable;
     int m_rows = 0;
     bool m_readOnly = false;
+    // The dataset announces a row added or removed after the fact; while the views are told,
+    // rows read as they were before it (the row at the mark is the one added or removed).
+    int m_insertedAt = -1, m_removedAt = -1;
+    int datasetRow(int row) const;
 };
 
 } // namespace db

@@ -1,15 +1,18 @@
 #include "platform/grid/Grid.h"
 
 #include "platform/core/Guard.h"
+#include "platform/core/ModelRoles.h"
 #include "platform/grid/Localizer.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -277,7 +280,25 @@ void GridView::drawBranches(QPainter *painter, const QRect &rect, const QModelIn
                        : palette().color(QPalette::Base));
 }
 
+bool GridView::event(QEvent *event) {
+    // Esc on a row with a pending edit belongs to the grid, not to the window's Esc shortcut.
+    if (event->type() == QEvent::ShortcutOverride && state() != EditingState &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && currentIndex().isValid() &&
+        currentIndex().data(roles::RowEditing).toBool()) {
+        event->accept();
+        return true;
+    }
+    return QTreeView::event(event);
+}
+
 void GridView::keyPressEvent(QKeyEvent *event) {
+    // Esc cancels the current row's edit (the typed values go, the row is as stored).
+    if (event->key() == Qt::Key_Escape && state() != EditingState) {
+        if (currentIndex().isValid() && currentIndex().data(roles::RowEditing).toBool()) {
+            guard::run([this] { model()->revert(); });
+            return;
+        }
+    }
     if ((event->key() == Qt::Key_F3 || event->key() == Qt::Key_F4) && state() != EditingState) {
         const QModelIndex cur = currentIndex();
         const auto &cols = m_grid->gridModel()->columns();
@@ -319,8 +340,7 @@ void GridView::paintEvent(QPaintEvent *event) {
         QPainter p(viewport());
         p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
         p.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
-                   Localizer::instance().text(QStringLiteral("scxGridNoDataInfoText"),
-                                              QStringLiteral("<No data to display>")));
+                   m_grid->noDataText());
     }
 }
 
@@ -387,6 +407,12 @@ Grid::Grid(QWidget *parent) : QWidget(parent) {
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     m_view->setModel(m_model);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        QMenu *menu = contextMenu();
+        if (!menu->isEmpty())
+            menu->popup(m_view->viewport()->mapToGlobal(p));
+    });
     QHeaderView *h = m_view->header();
     h->setStretchLastSection(false);
     h->setSectionsClickable(true);
@@ -593,29 +619,73 @@ void Grid::applyColumnLayout() {
 void Grid::fitColumns() {
     if (!m_fillWidth)
         return;
-    // Columns share the width in proportion to the widths they were given.
+    // Columns share the width in proportion to the widths they were given, none narrower than
+    // its caption; when even that does not fit, they keep those widths and the grid scrolls.
     QHeaderView *h = m_view->header();
     const auto &cols = m_model->columns();
     const int indent = m_model->indentColumn();
-    int avail = m_view->viewport()->width() - (m_view->isColumnHidden(indent) ? 0 : h->sectionSize(indent));
-    int total = 0, last = -1;
-    for (int c = 0; c < int(cols.size()); ++c) {
-        if (!m_view->isColumnHidden(c)) {
-            total += std::max(1, cols[c].width);
-            last = c;
-        }
-    }
-    if (total <= 0 || avail <= 0)
+    const int avail =
+        m_view->viewport()->width() - (m_view->isColumnHidden(indent) ? 0 : h->sectionSize(indent));
+    if (avail <= 0)
         return;
-    int used = 0;
+    const QFontMetrics fm(h->font());
+    const int sortMark = h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h);
+    std::vector<int> given(cols.size(), 0), least(cols.size(), 0), width(cols.size(), 0);
+    std::vector<bool> free(cols.size(), false);
+    int total = 0, floor = 0;
     for (int c = 0; c < int(cols.size()); ++c) {
         if (m_view->isColumnHidden(c))
             continue;
-        const int w =
-            c == last ? std::max(8, avail - used) : std::max(8, std::max(1, cols[c].width) * avail / total);
-        h->resizeSection(c, w);
-        used += w;
+        given[c] = std::max(1, cols[c].width);
+        least[c] = cols[c].caption.isEmpty()
+                       ? std::min(given[c], 24)
+                       : fm.horizontalAdvance(cols[c].caption) +
+                             2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin) + sortMark + 4;
+        total += given[c];
+        floor += std::max(least[c], given[c]);
+        free[c] = true;
     }
+    if (total <= 0)
+        return;
+    if (floor >= avail) {
+        for (int c = 0; c < int(cols.size()); ++c)
+            if (free[c])
+                h->resizeSection(c, std::max(least[c], given[c]));
+        return;
+    }
+    // Proportional shares; a column whose share is below its caption takes the caption's width and
+    // the others share what is left.
+    int room = avail, weight = total;
+    for (bool again = true; again;) {
+        again = false;
+        for (int c = 0; c < int(cols.size()); ++c) {
+            if (free[c] && given[c] * room / weight < least[c]) {
+                width[c] = least[c];
+                room -= least[c];
+                weight -= given[c];
+                free[c] = false;
+                again = true;
+            }
+        }
+        if (weight <= 0)
+            break;
+    }
+    int last = -1;
+    for (int c = 0; c < int(cols.size()); ++c) {
+        if (free[c]) {
+            width[c] = given[c] * room / weight;
+            last = c;
+        }
+    }
+    int used = 0;
+    for (int c = 0; c < int(cols.size()); ++c)
+        if (!m_view->isColumnHidden(c))
+            used += width[c];
+    if (last >= 0)
+        width[last] += avail - used; // rounding
+    for (int c = 0; c < int(cols.size()); ++c)
+        if (!m_view->isColumnHidden(c))
+            h->resizeSection(c, width[c]);
 }
 
 void Grid::refreshDecorations() {
@@ -657,11 +727,9 @@ void Grid::updateGroupByBox() {
         const int i = columnIndex(f);
         captions << (i >= 0 && !column(i).caption.isEmpty() ? column(i).caption : f);
     }
-    m_groupByBox->setText(
-        captions.isEmpty()
-            ? Localizer::instance().text(QStringLiteral("scxGridGroupByBoxCaption"),
-                                         QStringLiteral("Drag a column header here to group by that column"))
-            : captions.join(QStringLiteral("  >  ")));
+    m_groupByBox->setText(captions.isEmpty()
+                              ? Localizer::instance().text(QStringLiteral("scxGridGroupByBoxCaption"))
+                              : captions.join(QStringLiteral("  >  ")));
 }
 
 void Grid::setReadOnly(bool readOnly) {
@@ -726,6 +794,32 @@ void Grid::sortBy(const QString &field, Qt::SortOrder order) {
         m_view->expandAll();
     restoreFocus(false);
     applyColumnLayout();
+}
+
+namespace {
+Grid::ContextMenuProvider &contextMenuProvider() {
+    static Grid::ContextMenuProvider provider;
+    return provider;
+}
+} // namespace
+
+void Grid::setContextMenuProvider(ContextMenuProvider provider) {
+    contextMenuProvider() = std::move(provider);
+}
+
+QMenu *Grid::contextMenu() {
+    if (!m_contextMenu) {
+        m_contextMenu = new QMenu(this);
+        m_contextMenu->setObjectName(QStringLiteral("gridContextMenu"));
+    }
+    m_contextMenu->clear();
+    if (const auto &provider = contextMenuProvider())
+        guard::run([&] { provider(this, m_contextMenu); });
+    return m_contextMenu;
+}
+
+QString Grid::noDataText() const {
+    return Localizer::instance().text(QStringLiteral("scxGridNoDataInfoText"));
 }
 
 void Grid::setColumnsFillWidth(bool fill) {

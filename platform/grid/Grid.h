@@ -9,6 +9,7 @@
 #include <vector>
 
 class QLabel;
+class QMenu;
 
 namespace grid {
 
@@ -21,6 +22,7 @@ public:
     explicit GridView(Grid *grid);
 
 protected:
+    bool event(QEvent *event) override;
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
                  const QModelIndex &index) const override;
     void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
@@ -137,6 +139,15 @@ public:
     QRect cellRect(int sourceRow, const QString &field) const;
     QRect groupRowRect(int sourceRowOfFirstRecord, int level) const;
     QRect buttonRect(int sourceRow, const QString &field) const;
+    // What an empty grid shows.
+    QString noDataText() const;
+
+    // Entries that a layer above puts in every grid's context menu (the spreadsheet export):
+    // installed once for the whole module, called each time a menu opens.
+    using ContextMenuProvider = std::function<void(Grid *grid, QMenu *menu)>;
+    static void setContextMenuProvider(ContextMenuProvider provider);
+    // The context menu with the provider's entries, as a right click opens it (empty without one).
+    QMenu *contextMenu();
 
 Q_SIGNALS:
     void focusedRowChanged(int sourceRow);
@@ -165,6 +176,7 @@ private:
     QWidget *m_bandHeader;
     QWidget *m_footer;
     QLabel *m_groupByBox;
+    QMenu *m_contextMenu = nullptr;
     std::vector<Band> m_bands;
     std::vector<Column> m_columns; // as added
     CellStyleCallback m_cellStyle;
@@ -172,7 +184,7 @@ private:
     HeaderClickHandler m_headerClick;
     QString m_sortField;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    bool m_fillWidth = false;
+    bool m_fillWidth = true; // columns share the width unless told otherwise
     bool m_allExpanded = false;
     int m_suspended = 0;
     QList<int> m_selectedOrder;

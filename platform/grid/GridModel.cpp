@@ -1,5 +1,7 @@
 #include "platform/grid/GridModel.h"
 
+#include "platform/core/ModelRoles.h"
+
 #include <QHash>
 #include <QMetaObject>
 #include <algorithm>
@@ -481,6 +483,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
         return isGroup(index);
     if (role == SourceRowRole)
         return row;
+    if (role == roles::RowEditing)
+        return isGroup(index) ? QVariant(false) : m_source->index(row, 0).data(roles::RowEditing);
     if (col >= int(m_columns.size()))
         return {};
     const Column &column = m_columns[col];
@@ -518,6 +522,11 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
     default:
         return {};
     }
+}
+
+void GridModel::revert() {
+    if (m_source)
+        m_source->revert();
 }
 
 bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role) {

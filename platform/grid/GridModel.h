@@ -79,6 +79,8 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // Hands the source its pending row edit back (Esc in the grid).
+    void revert() override;
 
 Q_SIGNALS:
     // After a rebuild caused by the source (reset, rows inserted or removed, a group value changed).

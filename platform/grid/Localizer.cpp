@@ -72,4 +72,20 @@ QString Localizer::text(const QString &key, const QString &builtIn) const {
     return it == table.end() || it->isEmpty() ? builtIn : *it;
 }
 
+QString Localizer::builtInText(const QString &key) {
+    static const QHash<QString, QString> texts = {
+        {QStringLiteral("scxGridNoDataInfoText"), QStringLiteral("<Sem dados para exibir>")},
+        {QStringLiteral("scxGridGroupByBoxCaption"),
+         QStringLiteral("Arraste o cabeçalho de uma coluna aqui para agrupar por essa coluna")},
+        {QStringLiteral("scxSunday"), QStringLiteral("Domingo")},
+        {QStringLiteral("scxMonday"), QStringLiteral("Segunda")},
+        {QStringLiteral("scxTuesday"), QStringLiteral("Terça")},
+        {QStringLiteral("scxWednesday"), QStringLiteral("Quarta")},
+        {QStringLiteral("scxThursday"), QStringLiteral("Quinta")},
+        {QStringLiteral("scxFriday"), QStringLiteral("Sexta")},
+        {QStringLiteral("scxSaturday"), QStringLiteral("Sábado")},
+    };
+    return texts.value(key, key);
+}
+
 } // namespace grid

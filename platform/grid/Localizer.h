@@ -7,8 +7,9 @@
 
 namespace grid {
 
-// Translates the grid components' own texts from an INI file: one section per language,
-// "key=text" lines. Inactive, or for a key the file lacks, the built-in text stands.
+// Translates the grid and planner components' own texts from an INI file: one section per
+// language, "key=text" lines. Inactive, or for a key the file lacks, the built-in text stands;
+// the built-in texts are Portuguese, the language every window of the module speaks.
 class Localizer : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +26,9 @@ public:
     void reset();
 
     QString text(const QString &key, const QString &builtIn) const;
+    // The translated text of one of the components' own keys, or its Portuguese built-in text.
+    QString text(const QString &key) const { return text(key, builtInText(key)); }
+    static QString builtInText(const QString &key);
 
 Q_SIGNALS:
     void changed();

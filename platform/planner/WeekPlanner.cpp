@@ -1,6 +1,7 @@
 #include "platform/planner/WeekPlanner.h"
 
 #include "platform/core/Guard.h"
+#include "platform/grid/Localizer.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -122,9 +123,8 @@ WeekPlanner::WeekPlanner(QWidget *parent) : QAbstractScrollArea(parent) {
     const QDate today = QDate::currentDate();
     m_year = today.year();
     m_month = today.month();
-    m_dayNames = {QStringLiteral("Domingo"), QStringLiteral("Segunda"), QStringLiteral("Terça"),
-                  QStringLiteral("Quarta"),  QStringLiteral("Quinta"),  QStringLiteral("Sexta"),
-                  QStringLiteral("Sábado")};
+    connect(&grid::Localizer::instance(), &grid::Localizer::changed, viewport(),
+            qOverload<>(&QWidget::update));
     m_headerHeight = fontMetrics().height() * 2 + 8;
     viewport()->setMouseTracking(false);
     horizontalScrollBar()->setSingleStep(m_columnWidth);
@@ -150,6 +150,31 @@ void WeekPlanner::setPositions(int positions) {
     viewport()->update();
 }
 
+QStringList WeekPlanner::dayNames() const {
+    if (!m_dayNames.isEmpty())
+        return m_dayNames;
+    const auto &loc = grid::Localizer::instance();
+    QStringList names;
+    for (const char *key :
+         {"scxSunday", "scxMonday", "scxTuesday", "scxWednesday", "scxThursday", "scxFriday", "scxSaturday"})
+        names << loc.text(QLatin1String(key));
+    return names;
+}
+
+QFont WeekPlanner::itemFont(const Item &item) const {
+    // Never smaller than the window's own text: the items are what the planner reads all day.
+    QFont f = font();
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(std::max(qreal(item.fontSize), f.pointSizeF()));
+    f.setBold(item.bold);
+    return f;
+}
+
+QString WeekPlanner::itemCaption(const Item &item) const {
+    return item.start.isValid() ? item.start.toString(QStringLiteral("HH:mm")) + u'\n' + item.text
+                                : item.text;
+}
+
 void WeekPlanner::setDayNames(const QStringList &names) {
     if (names.size() == 7)
         m_dayNames = names;
@@ -172,7 +197,7 @@ QDateTime WeekPlanner::cellToDateTime(int column, int) const {
 
 QString WeekPlanner::headerText(int column) const {
     const QDate d = dateOfColumn(column);
-    return m_dayNames.value(d.dayOfWeek() % 7) + u'\n' + d.toString(m_dateFormat);
+    return dayNames().value(d.dayOfWeek() % 7) + u'\n' + d.toString(m_dateFormat);
 }
 
 void WeekPlanner::setFirstVisibleColumn(int column) {
@@ -339,12 +364,10 @@ void WeekPlanner::paintEvent(QPaintEvent *) {
         const bool selected = m_selected.isValid() && item.key == m_selected;
         p.setPen(QPen(selected ? QColor(0x0A, 0x24, 0x6A) : QColor(0x80, 0x80, 0x80), selected ? 2 : 1));
         p.drawRect(r.adjusted(0, 0, -1, -1));
-        QFont f = font();
-        f.setPointSize(item.fontSize);
-        f.setBold(item.bold);
-        p.setFont(f);
+        p.setFont(itemFont(item));
         p.setPen(item.textColor);
-        p.drawText(r.adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, item.text);
+        p.drawText(r.adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                   itemCaption(item));
     }
     if (m_dragging && !m_dropRect.isNull()) {
         p.setPen(QPen(QColor(0x0A, 0x24, 0x6A), 2, Qt::DashLine));

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QDateTime>
+#include <QFont>
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
@@ -82,8 +83,9 @@ public:
     int weeks() const { return m_weeks; }
     void setPositions(int positions);
     int positions() const { return m_positions; }
-    void setDayNames(const QStringList &names); // Sunday first
-    QStringList dayNames() const { return m_dayNames; }
+    // Sunday first; by default the Localizer's (Portuguese unless a translation file says otherwise).
+    void setDayNames(const QStringList &names);
+    QStringList dayNames() const;
     void setDateFormat(const QString &qtFormat);
     QString dateFormat() const { return m_dateFormat; }
 
@@ -112,6 +114,9 @@ public:
     // Viewport geometry (tests, tooltips).
     QRect cellRect(int column, int position) const;
     QRect itemRect(const QVariant &key) const;
+    // How an item is written: its start time over its text, in a font no smaller than the window's.
+    QString itemCaption(const Item &item) const;
+    QFont itemFont(const Item &item) const;
     bool cellAt(const QPoint &viewportPos, int *column, int *position) const;
 
 Q_SIGNALS:

@@ -3,10 +3,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/grid/Grid.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -288,6 +291,36 @@ TEST_F(DataSetTest, EventsRunInOrder) {
                                 "State:Browse", "AfterPost", "BeforeDelete", "AfterDelete", "AfterScroll"}));
 }
 
+TEST_F(DataSetTest, SeveralPartiesHangOnOneEventWithoutWipingEachOther) {
+    QStringList log;
+    ds->OnNewRecord = [&log](DataSet &) { log << "owner"; };
+    const auto a = ds->OnNewRecord.add([&log](DataSet &) { log << "a"; });
+    const auto b = ds->OnNewRecord.add([&log](DataSet &d) {
+        log << "b";
+        d.fieldByName("id").setValue(9);
+    });
+    ds->OnFieldChange.add([&log](Field &f) { log << "change:" + f.name(); });
+    ds->open();
+    ds->append();
+    ds->cancel();
+    EXPECT_EQ(log, (QStringList{"owner", "a", "b", "change:id"}));
+
+    // The owner replacing its handler, or a party leaving, touches no one else's.
+    log.clear();
+    ds->OnNewRecord = [&log](DataSet &) { log << "owner2"; };
+    ds->OnNewRecord.remove(a);
+    ds->append();
+    ds->cancel();
+    EXPECT_EQ(log, (QStringList{"owner2", "b", "change:id"}));
+
+    log.clear();
+    ds->OnNewRecord = nullptr;
+    ds->OnNewRecord.remove(b);
+    ds->append();
+    ds->cancel();
+    EXPECT_TRUE(log.isEmpty()) << log.join(u',').toStdString();
+}
+
 TEST_F(DataSetTest, FailingNewRecordAddsNoRow) {
     ds->OnNewRecord = [](DataSet &) { throw DbError("sequência inexistente"); };
     ds->open();
@@ -478,3 +511,99 @@ TEST_F(DataSetTest, InMemoryDataSet) {
 }
 
 } // namespace
+
+namespace {
+
+// Failures the model reports (it never throws into a view).
+struct Reported {
+    Reported() {
+        setErrorReporter([this](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception &x) {
+                texts << QString::fromUtf8(x.what());
+            }
+        });
+    }
+    ~Reported() { setErrorReporter(nullptr); }
+    QStringList texts;
+};
+
+} // namespace
+
+TEST_F(DataSetTest, TableModelKeepsItsContractWhileFilledChangedAndReopened) {
+    DataSetTableModel model(ds.get());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setColumns({"ID", "NOME", "QTD"});
+    model.setCheckColumn("QTD", false);
+    model.setEditable("NOME", true);
+    ds->open();
+    EXPECT_EQ(model.rowCount(), 3);
+    ds->append();
+    ds->fieldByName("id").setValue(4);
+    ds->fieldByName("nome").setValue("Cupim");
+    ds->post();
+    ds->insert();
+    ds->cancel();
+    EXPECT_TRUE(model.setData(model.index(1, 1), "Picanha fatiada"));
+    ds->post();
+    EXPECT_TRUE(model.setData(model.index(2, 2), Qt::Checked, Qt::CheckStateRole));
+    ds->post();
+    ds->setRecNo(0);
+    ds->remove();
+    ds->cancelUpdates();
+    ds->disableControls();
+    ds->last();
+    ds->remove();
+    ds->enableControls();
+    ds->close();
+    ds->open();
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.data(model.index(2, 1)).toString(), QStringLiteral("Fraldinha"));
+}
+
+TEST_F(DataSetTest, RefusedCheckBoxPostLeavesTheRowAsItWasAndEscCancelsARowEdit) {
+    Reported reported;
+    ds->BeforePost = [](DataSet &d) {
+        if (d.fieldByName("qtd").asFloat() == 1)
+            throw DbError("Quantidade recusada");
+    };
+    ds->open();
+    DataSetTableModel model(ds.get());
+    model.setColumns({"ID", "NOME", "QTD"});
+    model.setCheckColumn("QTD", true);
+    model.setEditable("NOME", true);
+    grid::Grid g;
+    g.addColumn({"ID", "Id", grid::ColumnKind::Text, true, true, -1, 60, {}});
+    g.addColumn({"NOME", "Nome", grid::ColumnKind::Text, true, false, -1, 120, {}});
+    g.addColumn({"QTD", "Qtd", grid::ColumnKind::CheckBox, true, false, -1, 40, {}});
+    g.setModel(&model);
+    QAbstractItemModelTester tester(g.gridModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    g.resize(400, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+
+    // Ticking row 3 is refused: one message, the row as it was, browsing again.
+    QAbstractItemModel *view = g.view()->model();
+    const QModelIndex check = g.gridModel()->indexOfSourceRow(2, 2);
+    EXPECT_FALSE(view->setData(check, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(reported.texts, QStringList{"Quantidade recusada"});
+    EXPECT_EQ(ds->state(), DataSetState::Browse);
+    EXPECT_EQ(ds->fieldByName("qtd").asFloat(), 0.0);
+    EXPECT_EQ(check.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    // Moving on posts nothing and repeats no message.
+    ds->next();
+    ds->first();
+    EXPECT_EQ(reported.texts.size(), 1);
+    EXPECT_FALSE(ds->updatesPending());
+
+    // A typed name, then Esc in the grid: the row's edit goes, the stored name is back.
+    g.setFocusedSourceRow(1, "NOME");
+    ASSERT_TRUE(view->setData(g.gridModel()->indexOfSourceRow(1, 1), "Picanha fatiada"));
+    ASSERT_EQ(ds->state(), DataSetState::Edit);
+    g.view()->setFocus();
+    QTest::keyClick(g.view(), Qt::Key_Escape);
+    EXPECT_EQ(ds->state(), DataSetState::Browse);
+    EXPECT_EQ(ds->fieldByName("nome").asString(), QStringLiteral("Picanha"));
+    EXPECT_FALSE(ds->updatesPending());
+}

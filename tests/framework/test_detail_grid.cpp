@@ -6,6 +6,7 @@
 #include "platform/db/DataControls.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/db/Database.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/UpdateSql.h"
 
 #include <QAction>
@@ -277,6 +278,71 @@ TEST_F(DetailGrid, NewButtonSavesAndStartsAnotherRow) {
     w.NovoRegistro(*list);
     EXPECT_EQ(shows, 2);
     EXPECT_EQ(table(), QStringLiteral("1:Alcatra:<null> 2:Picanha:x 5:Cupim:<null> 6:Acem:<null>"));
+}
+
+// The caller writes each post at once through a transaction scope that cancels its cache on a
+// refusal, as the list window does: the editor's save must still keep what was typed.
+TEST_F(DetailGrid, RefusalAfterThePostKeepsTheTypedRowInEditAndNoOtherRow) {
+    list->AfterPost = [this](db::DataSet &) {
+        db::Transaction tx(DataBase(), {list.get()});
+        list->applyUpdates();
+        tx.commit();
+    };
+    struct Case {
+        const char *what;
+        bool inserting;
+        QString refusedId, goodId, expected;
+        QStringList others;
+    };
+    for (const Case &c : {Case{"changed row", false, "2", "5", "2:Picanha:x 5:Maminha:<null>", {"Picanha"}},
+                          Case{"new row",
+                               true,
+                               "1",
+                               "7",
+                               "1:Alcatra:<null> 2:Picanha:x 7:Maminha:<null>",
+                               {"Alcatra", "Picanha"}}}) {
+        SCOPED_TRACE(c.what);
+        database->exec("delete from public.corte");
+        database->exec("insert into public.corte values (1, 'Alcatra', null, 10), (2, 'Picanha', 'x', 20)");
+        list->close();
+        list->open();
+        CorteDetalhe w(*list);
+        QStringList errors;
+        onNextModal([&](QWidget *) {
+            type(w.edtId, c.refusedId); // a key another row holds
+            type(w.edtNome, "Maminha");
+            onNextModal(
+                [&](QWidget *) {
+                    errors << F_Erro->Memo1->toPlainText();
+                    F_Erro->B_OK->click();
+                },
+                &w);
+            click(&w, "B_Grava");
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(list->state(), c.inserting ? db::DataSetState::Insert : db::DataSetState::Edit);
+            EXPECT_EQ(list->recordCount(), c.inserting ? 3 : 2) << "the new row is still there";
+            EXPECT_EQ(list->fieldByName("id").asString(), c.refusedId);
+            EXPECT_EQ(w.edtNome->text(), QStringLiteral("Maminha"));
+            QStringList others;
+            for (int r = 0; r < list->recordCount(); ++r)
+                if (r != list->recNo())
+                    others << list->value(r, 1).toString();
+            EXPECT_EQ(others, c.others) << "no other row changed";
+            type(w.edtId, c.goodId);
+            click(&w, "B_Grava");
+        });
+        if (c.inserting) {
+            w.NovoRegistro(*list);
+        } else {
+            list->setRecNo(0);
+            w.AlteraRegistro(*list);
+        }
+        EXPECT_EQ(errors.size(), 1);
+        EXPECT_FALSE(DataBase().inTransaction());
+        EXPECT_EQ(table(), c.expected);
+        EXPECT_FALSE(list->updatesPending());
+        EXPECT_EQ(list->state(), db::DataSetState::Browse);
+    }
 }
 
 TEST_F(DetailGrid, SaveJoinsTheCallersTransaction) {

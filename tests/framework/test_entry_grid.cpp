@@ -78,9 +78,12 @@ TEST_F(EntryGrid, ToolbarIsLaidOutByTagAndMenuShortcutsClickTheButtons) {
     ListaCortes w;
     w.show();
     EXPECT_EQ(button(&w, "B_Novo")->x(), 0);
-    EXPECT_EQ(button(&w, "B_Altera")->x(), 70);
+    EXPECT_EQ(button(&w, "B_Altera")->x(), button(&w, "B_Novo")->width());
     // The hidden search button takes no room.
-    EXPECT_EQ(button(&w, "B_Filtro")->x(), 4 * 70);
+    int left = 0;
+    for (const char *b : {"B_Novo", "B_Altera", "B_Exclui", "B_Localiza"})
+        left += button(&w, b)->width();
+    EXPECT_EQ(button(&w, "B_Filtro")->x(), left);
     EXPECT_EQ(entry(&w, "Exclui1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
     EXPECT_EQ(entry(&w, "Altera1")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Return));
     int clicks = 0;

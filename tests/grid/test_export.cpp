@@ -4,12 +4,17 @@
 #include "framework/U_ExportaGrid.h"
 #include "platform/grid/CompoundFile.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -263,4 +268,41 @@ TEST_F(ExportTest, TextThatTheSourceAlignsAsANumberIsWrittenAsANumber) {
         EXPECT_EQ(got[1].toArray(), expected[0].toArray());
         EXPECT_EQ(got[2].toArray(), expected[1].toArray());
     }
+}
+
+TEST_F(ExportTest, EveryGridsContextMenuExportsTheGrid) {
+    grid::Grid bare; // no provider: the right click opens nothing
+    grid::Grid::setContextMenuProvider(nullptr);
+    EXPECT_TRUE(bare.contextMenu()->isEmpty());
+
+    InstalaExportacaoGrids(); // as the module does when it loads
+    g.resize(800, 300);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    answer = dir.filePath("menu.xlsx");
+    // A right click opens the grid's menu; the planner picks the export in it.
+    QString chosen;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *a : menu->actions()) {
+            if (a->text() == QStringLiteral("Exportar para Excel...")) {
+                chosen = a->text();
+                menu->close();
+                a->trigger();
+            }
+        }
+    });
+    const QPoint at = g.cellRect(2, "DESCRICAO").center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, g.view()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(g.view()->viewport(), &event);
+    QTRY_COMPARE(chosen, QStringLiteral("Exportar para Excel..."));
+    QTRY_COMPARE(messages.texts, QStringList{"Exportação do grid concluída."});
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, QString("Exportar dados do grid"));
+    const QJsonArray rows = readBack(answer)["rows"].toArray();
+    ASSERT_EQ(rows.size(), 10) << "headers, groups, five orders and the footer";
+    EXPECT_EQ(rows[3].toArray()[3], QJsonValue(QJsonObject{{"s", "Salsicha"}}));
+    grid::Grid::setContextMenuProvider(nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/grid/Localizer.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
@@ -242,7 +243,8 @@ TEST_F(GridTest, BandsAndColumnsShowAndHide) {
     EXPECT_TRUE(g.isColumnVisible("TURNO1"));
     EXPECT_FALSE(g.isColumnVisible("DATA_PROGRAMACAO"));
 
-    // A width the user gave survives a reload of the list.
+    // Without filling, a width the user gave survives a reload of the list.
+    g.setColumnsFillWidth(false);
     g.view()->header()->resizeSection(g.columnIndex("DESCRICAO"), 222);
     fillOrders(model, sampleOrders());
     EXPECT_EQ(g.view()->header()->sectionSize(g.columnIndex("DESCRICAO")), 222);
@@ -332,7 +334,7 @@ TEST_F(GridTest, BuiltInTextsAreTranslatedFromTheTranslationFile) {
     g.setGroupByBoxVisible(true);
     auto *box = g.findChild<QLabel *>("groupByBox");
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->text(), QString("Drag a column header here to group by that column"));
+    EXPECT_EQ(box->text(), QString("Arraste o cabeçalho de uma coluna aqui para agrupar por essa coluna"));
     ASSERT_TRUE(loc.load(ini));
     loc.setLanguage(2);
     loc.setActive(true);
@@ -341,7 +343,75 @@ TEST_F(GridTest, BuiltInTextsAreTranslatedFromTheTranslationFile) {
     EXPECT_EQ(box->text(), QString("OP Mãe  >  Processo"));
     loc.reset();
     g.setGroupFields({});
-    EXPECT_EQ(box->text(), QString("Drag a column header here to group by that column"));
+    EXPECT_EQ(box->text(), QString("Arraste o cabeçalho de uma coluna aqui para agrupar por essa coluna"));
+}
+
+TEST_F(GridTest, BuiltInTextsArePortugueseWithoutATranslationFile) {
+    grid::Localizer::instance().reset();
+    fillOrders(model, {});
+    EXPECT_EQ(g.noDataText(), QString("<Sem dados para exibir>"));
+    g.setGroupByBoxVisible(true);
+    const QString box = g.findChild<QLabel *>("groupByBox")->text();
+    for (const QString &english : {"No data", "Drag", "group by"}) {
+        EXPECT_FALSE(g.noDataText().contains(english, Qt::CaseInsensitive));
+        EXPECT_FALSE(box.contains(english, Qt::CaseInsensitive)) << box.toStdString();
+    }
+}
+
+TEST_F(GridTest, ModelKeepsItsContractWhileFilledSortedGroupedAndChanged) {
+    QAbstractItemModelTester tester(g.gridModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    g.setGroupFields({"ID_TABELA_PCP_MAE"});
+    g.expandAll();
+    g.sortBy("DESCRICAO", Qt::DescendingOrder);
+    g.setGroupFields({"ID_TABELA_PCP_MAE", "PROCESSO"});
+    g.clickHeader("QUANTIDADE");
+    // Changes of the source: a value, a group value, rows added and removed, a refill.
+    const int desc = int(kFields.indexOf("DESCRICAO"));
+    const int mae = int(kFields.indexOf("ID_TABELA_PCP_MAE"));
+    model.setData(model.index(0, desc), QString("Linguiça calabresa"));
+    model.setData(model.index(1, mae), 2);
+    model.insertRow(2);
+    model.setData(model.index(2, mae), 3);
+    model.setData(model.index(2, int(kFields.indexOf("ID_TABELA_PCP"))), 106);
+    model.removeRow(4);
+    QCoreApplication::processEvents();
+    g.collapseAll();
+    g.setGroupFields({});
+    g.sortBy("ID_TABELA_PCP", Qt::AscendingOrder);
+    fillOrders(model, sampleOrders());
+    QCoreApplication::processEvents();
+    fillOrders(model, {});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.gridModel()->rowCount(), 0);
+}
+
+TEST_F(GridTest, ColumnsFillTheWidthInProportionAndNeverCutTheirCaptions) {
+    g.resize(1366, 400);
+    QCoreApplication::processEvents();
+    QHeaderView *h = g.view()->header();
+    const int avail = g.view()->viewport()->width();
+    int used = 0;
+    for (int c = 0; c < g.columnCount(); ++c)
+        if (!g.view()->isColumnHidden(c))
+            used += h->sectionSize(c);
+    EXPECT_GE(used, avail - 2) << "no empty space beside the columns";
+    EXPECT_LE(used, avail + 2);
+    // Proportions kept: "Descrição" (150) against "Programação" (120).
+    const int d = h->sectionSize(g.columnIndex("DESCRICAO"));
+    const int p = h->sectionSize(g.columnIndex("DATA_PROGRAMACAO"));
+    EXPECT_NEAR(double(d) / p, 150.0 / 120.0, 0.05);
+    if (const QByteArray shot = qgetenv("PCP_SCREENSHOTS"); !shot.isEmpty())
+        g.grab().save(QString::fromUtf8(shot) + "/grid_1366.png");
+    // Narrow: every caption still fits (the grid scrolls instead).
+    g.resize(300, 400);
+    QCoreApplication::processEvents();
+    for (int c = 0; c < g.columnCount(); ++c) {
+        if (g.view()->isColumnHidden(c) || g.column(c).caption.isEmpty())
+            continue;
+        const QString caption = g.column(c).caption;
+        EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(caption) + 8)
+            << caption.toStdString();
+    }
 }
 
 TEST_F(GridTest, GroupRowsToggleOnDoubleClickAndEnterMovesToTheNextColumn) {

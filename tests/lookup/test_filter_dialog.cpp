@@ -124,6 +124,29 @@ TEST_F(FilterDialog, RefusedCriteriaAndCancelChangeNothing) {
     EXPECT_EQ(database->scalar("select count(*) from public.op_teste").toInt(), 5);
 }
 
+TEST_F(FilterDialog, TheDialogLeavesTheCallersHandlersOnTheCriteria) {
+    db::DataSet criteria(DataBase());
+    for (const char *f : {"CONECTOR", "CAMPO", "OPERADOR", "VALOR1", "VALOR2"})
+        criteria.addField(QLatin1String(f), db::ParamType::Text);
+    int ownerCalls = 0;
+    criteria.OnNewRecord = [&ownerCalls](db::DataSet &ds) {
+        ++ownerCalls;
+        ds.fieldByName(QStringLiteral("VALOR1")).setValue(QStringLiteral("do chamador"));
+    };
+    {
+        TF_FiltroGlobal2 dialog(criteria);
+        dialog.b_inserir->click();
+        EXPECT_EQ(ownerCalls, 1);
+        EXPECT_EQ(criteria.value(criteria.recNo(), 2).toString(), QStringLiteral("IGUAL"))
+            << "dialog's default";
+        EXPECT_EQ(criteria.value(criteria.recNo(), 3).toString(), QStringLiteral("do chamador"));
+    }
+    criteria.append();
+    EXPECT_EQ(ownerCalls, 2) << "closing the dialog kept the caller's handler";
+    EXPECT_TRUE(criteria.fieldByName(QStringLiteral("OPERADOR")).isNull()) << "and dropped the dialog's";
+    criteria.cancel();
+}
+
 TEST_F(FilterDialog, OperatorDecidesWhichValuesAreTyped) {
     db::DataSet criteria(DataBase());
     for (const char *f : {"CONECTOR", "CAMPO", "OPERADOR", "VALOR1", "VALOR2"})

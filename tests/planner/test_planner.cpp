@@ -1,10 +1,12 @@
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
+#include "platform/grid/Localizer.h"
 #include "platform/planner/WeekPlanner.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -196,4 +198,41 @@ TEST_F(PlannerTest, ClickSelectsAndDoubleClickOpens) {
     QTest::mouseDClick(p.viewport(), Qt::LeftButton, {},
                        p.cellRect(p.columnOfDate(QDate(2026, 3, 11)), 5).center());
     EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(PlannerTest, ItemsAreReadableAndShowTheirStartTimeAndTheDaysSpeakPortuguese) {
+    QFont window = p.font();
+    window.setPointSizeF(9);
+    p.setFont(window);
+    source.setActive(true);
+    const Item *item = p.item(7003);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(p.itemCaption(*item), QString("14:30\nOP: 7003\nProcesso: Tendal"));
+    // The builder asks for 7 pt: the window's 9 pt wins; the colours and the weight stay.
+    EXPECT_EQ(p.itemFont(*item).pointSizeF(), 9.0);
+    EXPECT_TRUE(p.itemFont(*p.item(7002)).bold());
+    item = p.item(7001);
+    Item big = *item;
+    big.fontSize = 12;
+    EXPECT_EQ(p.itemFont(big).pointSizeF(), 12.0);
+
+    // Day names come from the localizer: Portuguese built in, a translation file may change them.
+    auto &loc = grid::Localizer::instance();
+    loc.reset();
+    EXPECT_EQ(p.headerText(0), QString("Segunda\n26/01/2026"));
+    QTemporaryDir dir;
+    QFile f(dir.filePath("t.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[English]\nscxMonday=Monday\n");
+    f.close();
+    ASSERT_TRUE(loc.load(f.fileName()));
+    loc.setActive(true);
+    EXPECT_EQ(p.headerText(0), QString("Monday\n26/01/2026"));
+    EXPECT_EQ(p.headerText(1), QString("Terça\n27/01/2026")) << "a key the file lacks stays Portuguese";
+    loc.reset();
+
+    if (const QByteArray shot = qgetenv("PCP_SCREENSHOTS"); !shot.isEmpty()) {
+        p.setFirstVisibleColumn(p.columnOfDate(QDate(2026, 3, 9)));
+        p.grab().save(QString::fromUtf8(shot) + "/planner.png");
+    }
 }
