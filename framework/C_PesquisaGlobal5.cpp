@@ -147,7 +147,7 @@ bool TF_PesquisaGlobal5::Executa(const QString &SQL, int DefaultField, int Defau
     PanelPesquisa->setVisible(wordSearch);
     b_localizar->setVisible(wordSearch);
     if (QAction *a = findChild<QAction *>(QStringLiteral("Localizar1")))
-        a->setEnabled(wordSearch);
+        a->setEnabled(wordSearch && !edtPesquisa->text().isEmpty()); // the button's own action
     if (wordSearch) {
         cbCampo->clear();
         cbCampo->addItems(Query->fieldNames());
