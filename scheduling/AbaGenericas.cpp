@@ -61,5 +61,7 @@ AbaGenericas::AbaGenericas(db::DataSetTableModel *ordens, QWidget *parent) : QWi
 }
 
 QString AbaGenericas::Situacao() const {
-    return rbConcluida->isChecked() ? QStringLiteral("C") : rbPausa->isChecked() ? QStringLiteral("P") : QStringLiteral("A");
+    return rbConcluida->isChecked() ? QStringLiteral("C")
+           : rbPausa->isChecked()   ? QStringLiteral("P")
+                                    : QStringLiteral("A");
 }

@@ -1,5 +1,6 @@
 #include "scheduling/AbaIndustrializados.h"
 
+#include "platform/core/Guard.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/grid/Grid.h"
@@ -7,6 +8,7 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -48,6 +50,7 @@ AbaIndustrializados::AbaIndustrializados(db::DataSetTableModel *ordens,
     hb2->addWidget(b_inverterSelecao);
     hb2->addStretch();
     vi->addLayout(hb2);
+    grdIndustrializados->view()->installEventFilter(this);
 
     grdIndustrializados->setModel(ordens);
     grdIndustrializados->setColumnsFillWidth(true);
@@ -99,9 +102,7 @@ AbaIndustrializados::AbaIndustrializados(db::DataSetTableModel *ordens,
         if (field.compare(QStringLiteral("SELECIONADO"), Qt::CaseInsensitive) == 0)
             return true;
         // an ended order keeps its activation and shifts
-        return T.value(row, T.fieldByName(QStringLiteral("DATA_ENCERRAMENTO")).index())
-            .toString()
-            .isEmpty();
+        return T.value(row, T.fieldByName(QStringLiteral("DATA_ENCERRAMENTO")).index()).toString().isEmpty();
     });
     grdIndustrializados->setCellStyleCallback([this](const grid::CellInfo &cell, grid::CellStyle &style) {
         const db::DataSet &T = m_controle.ordens();
@@ -117,4 +118,19 @@ AbaIndustrializados::AbaIndustrializados(db::DataSetTableModel *ordens,
         if (c >= 0 && grdIndustrializados->column(c).kind == grid::ColumnKind::CheckBox && !cell.selected)
             style.background = QColor(0xFF, 0xFF, 0xBB);
     });
+}
+
+bool AbaIndustrializados::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == grdIndustrializados->view() &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        db::DataSet &T = m_controle.ordens();
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier && T.active() && T.editing()) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                guard::run([&] { T.cancel(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -27,6 +27,10 @@ public:
     QPushButton *b_selecionarTodos, *b_desmarcarTodos, *b_inverterSelecao;
     int BandaTurno = -1;
 
+protected:
+    // Esc in the grid cancels the row's edit (before the window's own Esc closes it).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     const programacao::ControleProgramacao &m_controle;
 };

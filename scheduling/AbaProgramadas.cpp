@@ -10,8 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-AbaProgramadas::AbaProgramadas(db::DataSetTableModel *ordens, const programacao::ControleProgramacao &controle,
-                               QWidget *parent)
+AbaProgramadas::AbaProgramadas(db::DataSetTableModel *ordens,
+                               const programacao::ControleProgramacao &controle, QWidget *parent)
     : QWidget(parent), m_controle(controle) {
     setObjectName(QStringLiteral("TabProgramada"));
     auto *vp = new QVBoxLayout(this);
@@ -32,9 +32,9 @@ AbaProgramadas::AbaProgramadas(db::DataSetTableModel *ordens, const programacao:
 
     plnProgramadas->setWeeks(12);
     plnProgramadas->setPositions(100);
-    plnProgramadas->setDayNames({QStringLiteral("Domingo"), QStringLiteral("Segunda"), QStringLiteral("Terça"),
-                                 QStringLiteral("Quarta"), QStringLiteral("Quinta"), QStringLiteral("Sexta"),
-                                 QStringLiteral("Sábado")});
+    plnProgramadas->setDayNames({QStringLiteral("Domingo"), QStringLiteral("Segunda"),
+                                 QStringLiteral("Terça"), QStringLiteral("Quarta"), QStringLiteral("Quinta"),
+                                 QStringLiteral("Sexta"), QStringLiteral("Sábado")});
     plnProgramadas->setDateFormat(QStringLiteral("dd/MM/yyyy"));
     ItemSourceOrdens = new planner::ItemSource(this);
     ItemSourceOrdens->setModel(ordens);
@@ -73,4 +73,3 @@ void AbaProgramadas::ItemPlanner(planner::Item &item, int row) const {
     else if (situacao == u"P")
         item.textColor = Qt::red;
 }
-

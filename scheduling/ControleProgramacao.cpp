@@ -142,7 +142,8 @@ QList<double> ControleProgramacao::AplicaTurno(int turno, int valor) {
     QList<double> ordens;
     QStringList ids;
     for (int r = 0; r < m_ordens.recordCount(); ++r) {
-        if (LinhaMae(r) || m_ordens.value(r, fSel).toInt() != 1 || !m_ordens.value(r, fEnc).toString().isEmpty())
+        if (LinhaMae(r) || m_ordens.value(r, fSel).toInt() != 1 ||
+            !m_ordens.value(r, fEnc).toString().isEmpty())
             continue;
         linhas.push_back(r);
         ordens << m_ordens.value(r, fId).toDouble();

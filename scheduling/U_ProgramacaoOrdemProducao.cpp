@@ -21,9 +21,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QPainter>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -61,7 +61,6 @@ protected:
         p.drawLine(width() / 2 + 1, 3, width() / 2 + 1, height() - 3);
     }
 };
-
 
 } // namespace
 
@@ -158,7 +157,8 @@ void TF_ProgramacaoOrdemProducao::CriaTela() {
     rbConcluida = genericas->rbConcluida;
     rbPausa = genericas->rbPausa;
     grdGenericas = genericas->grdGenericas;
-    connect(genericas, &AbaGenericas::situacaoEscolhida, this, [this] { guard::run([this] { Localiza(); }); });
+    connect(genericas, &AbaGenericas::situacaoEscolhida, this,
+            [this] { guard::run([this] { Localiza(); }); });
     PageControl1->addTab(TabGenerica, S("Genéricas"));
 
     auto *programadas = new AbaProgramadas(ModelOrdens, Controle);
@@ -360,8 +360,9 @@ void TF_ProgramacaoOrdemProducao::EscolheLinha(double idLinha) {
 
 // "Genéricas" is offered when the chosen line's company uses generic orders.
 void TF_ProgramacaoOrdemProducao::AtualizaAbas() {
-    const bool genericas = Q_Parametros->active() && !Q_Parametros->isEmpty() &&
-                           Q_Parametros->fieldByName(QStringLiteral("USA_ORDEM_PRODUCAO_GENERICA")).asInteger() == 1;
+    const bool genericas =
+        Q_Parametros->active() && !Q_Parametros->isEmpty() &&
+        Q_Parametros->fieldByName(QStringLiteral("USA_ORDEM_PRODUCAO_GENERICA")).asInteger() == 1;
     PageControl1->setTabVisible(PageControl1->indexOf(TabGenerica), genericas);
     if (!genericas && PageControl1->currentWidget() == TabGenerica)
         PageControl1->setCurrentWidget(LinhaIndustrializada() ? TabIndustrializados : TabProgramada);
@@ -561,8 +562,7 @@ std::vector<int> TF_ProgramacaoOrdemProducao::LinhasExibidas() {
 void TF_ProgramacaoOrdemProducao::SelecionarOP(int vSituacao) {
     if (!MainTable->active() || MainTable->isEmpty())
         return;
-    Controle.SelecionarOP(vSituacao, LinhasExibidas(),
-                          PageControl1->currentWidget() == TabIndustrializados);
+    Controle.SelecionarOP(vSituacao, LinhasExibidas(), PageControl1->currentWidget() == TabIndustrializados);
     grdIndustrializados->expandAll();
     if (!OPsSelecionadas.isEmpty())
         btnLiberarOP->setText(LegendasLiberacao.first());

@@ -97,10 +97,12 @@ double turnoBare(const QString &ids, int valor) {
     QElapsedTimer t;
     t.start();
     DataBase().startTransaction();
-    for (const char *tabela : {"tavro_pcp.tabela_pcp", "tavro_pcp.item_tabela_pcp", "tavro_pcp.ordem_producao"}) {
-        db::Query q(DataBase(), QStringLiteral("update %1 set turno1 = :v where id_tabela_pcp = any(cast(:ids as "
-                                               "numeric[]))")
-                                    .arg(QString::fromLatin1(tabela)));
+    for (const char *tabela :
+         {"tavro_pcp.tabela_pcp", "tavro_pcp.item_tabela_pcp", "tavro_pcp.ordem_producao"}) {
+        db::Query q(DataBase(),
+                    QStringLiteral("update %1 set turno1 = :v where id_tabela_pcp = any(cast(:ids as "
+                                   "numeric[]))")
+                        .arg(QString::fromLatin1(tabela)));
         q.params().setFloat(QStringLiteral("v"), valor);
         q.params().setText(QStringLiteral("ids"), ids);
         q.execSql();
@@ -218,7 +220,8 @@ int main(int argc, char **argv) {
         std::vector<int> linhas;
         const int fId = w->MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).index();
         for (int r = 0; r < w->MainTable->recordCount(); ++r)
-            if (w->MainTable->value(r, fId).toInt() <= kBase + kMarcadas && w->MainTable->value(r, fId).toInt() > kBase)
+            if (w->MainTable->value(r, fId).toInt() <= kBase + kMarcadas &&
+                w->MainTable->value(r, fId).toInt() > kBase)
                 linhas.push_back(r);
         w->Controle.SelecionarOP(1, linhas, true);
         const int valor = (i % 2 == 0) ? 1 : 0;
@@ -232,9 +235,10 @@ int main(int argc, char **argv) {
                 "\"Inverter Seleção\" %.1f ms (ratio to goal %.2f); \"Desmarcar Todos\" %.1f ms\n",
                 listadas, median(marca), median(marca) / 200.0, median(inverte), median(inverte) / 200.0,
                 median(desmarca));
-    std::printf("shift click over %d marked orders: %.1f ms, bare set-based UPDATE per table %.1f ms, ratio %.2f "
-                "(goal 1.5)\n",
-                kMarcadas, median(turno), median(bareTurno), median(turno) / median(bareTurno));
+    std::printf(
+        "shift click over %d marked orders: %.1f ms, bare set-based UPDATE per table %.1f ms, ratio %.2f "
+        "(goal 1.5)\n",
+        kMarcadas, median(turno), median(bareTurno), median(turno) / median(bareTurno));
     removeOrdens();
     module::Exit();
     return 0;

@@ -107,8 +107,8 @@ TEST_F(SchedulingRules, APostWritesOnlyWhenAStoredColumnOrACodeChanges) {
         QVariant value;
         bool grava;
     } casos[] = {
-        {"SELECIONADO", 1, false},          {"DESCRICAO", "outra", true},       {"TURNO3", 1, true},
-        {"CODIGO_FAMILIA", 99, true},       {"CODIGO_ENTIDADE_TERC", 5, true}, {"NOME_FORNECEDOR", "x", false},
+        {"SELECIONADO", 1, false},    {"DESCRICAO", "outra", true},      {"TURNO3", 1, true},
+        {"CODIGO_FAMILIA", 99, true}, {"CODIGO_ENTIDADE_TERC", 5, true}, {"NOME_FORNECEDOR", "x", false},
         {"DESCRICAO", "OP 1", false}, // the same value again
     };
     for (const auto &c : casos) {
@@ -154,8 +154,8 @@ TEST_F(SchedulingRules, TheShiftWalkSetsEveryMarkedOpenOrderSetBased) {
     ordem(2, 2, "localtimestamp(0)", "data_encerramento = localtimestamp(0)");
     ordem(3, 2, "localtimestamp(0)");
     ordem(4, 2, "localtimestamp(0)");
-    database->exec(
-        "insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp) values (10, 1), (20, 2), (40, 4)");
+    database->exec("insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp) values (10, 1), "
+                   "(20, 2), (40, 4)");
     abreLista(2);
     for (int id : {1, 2, 3})
         marca(id);

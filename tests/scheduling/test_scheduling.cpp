@@ -473,8 +473,9 @@ TEST_F(Scheduling, AfterTheShiftWalkTheGridIsOnTheOrderThatWasCurrent) {
     for (int id : {1, 4})
         ASSERT_TRUE(marca(linhaDe(id), "SELECIONADO", true));
     ASSERT_TRUE(marca(linhaDe(2), "TURNO1", true));
-    EXPECT_EQ(sql("select string_agg(id_tabela_pcp || ':' || turno1, ' ' order by 1) from tavro_pcp.tabela_pcp"),
-              QStringLiteral("1:1 2:0 3:0 4:1"));
+    EXPECT_EQ(
+        sql("select string_agg(id_tabela_pcp || ':' || turno1, ' ' order by 1) from tavro_pcp.tabela_pcp"),
+        QStringLiteral("1:1 2:0 3:0 4:1"));
     EXPECT_EQ(w.MainTable->recNo(), linhaDe(2));
     EXPECT_EQ(w.grdIndustrializados->focusedSourceRow(), linhaDe(2));
     EXPECT_FALSE(w.grdIndustrializados->focusedIsGroup());
@@ -490,7 +491,8 @@ TEST_F(Scheduling, UnmarkingAllGivesTheReleaseButtonTheCurrentOrdersCaption) {
     w.b_desmarcarTodos->click();
     EXPECT_TRUE(OPsSelecionadas.isEmpty());
     const bool liberada = w.MainTable->fieldByName("LIBERADO").asInteger() != 0;
-    EXPECT_EQ(w.btnLiberarOP->text(), liberada ? QStringLiteral("&Desfazer Liberação") : QStringLiteral("&Liberar OP"));
+    EXPECT_EQ(w.btnLiberarOP->text(),
+              liberada ? QStringLiteral("&Desfazer Liberação") : QStringLiteral("&Liberar OP"));
     w.MainTable->setRecNo(linhaDe(2));
     EXPECT_EQ(w.btnLiberarOP->text(), QStringLiteral("&Liberar OP"));
 }
@@ -504,9 +506,9 @@ TEST_F(Scheduling, TheTabsFollowTheChosenLineAndItsCompany) {
     )");
     ordem(1, 5, "null");
     ordem(2, 5, "localtimestamp(0)");
-    database->exec(
-        "insert into tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, descricao, origem, "
-        "prioridade) values (3, 2, 6, 'OP 3', 'I', 3)");
+    database->exec("insert into tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, "
+                   "descricao, origem, "
+                   "prioridade) values (3, 2, 6, 'OP 3', 'I', 3)");
     auto &w = abre();
     QTabWidget *abas = w.PageControl1;
     auto visivel = [&](QWidget *aba) { return abas->isTabVisible(abas->indexOf(aba)); };
@@ -556,8 +558,8 @@ TEST_F(Scheduling, OnThePlannerTheOrderButtonsActOnTheChosenItemOnly) {
 TEST_F(Scheduling, TheToolbarHasItsDividersAndItsNamedButtonsInPlace) {
     auto &w = abre(2);
     QStringList ordem;
-    for (const char *n : {"B_Print", "B_Sair", "Divisor1", "b_copiar", "b_novaOpMae", "Divisor2", "B_Encerrar",
-                          "B_Insumos", "b_fechar"}) {
+    for (const char *n : {"B_Print", "B_Sair", "Divisor1", "b_copiar", "b_novaOpMae", "Divisor2",
+                          "B_Encerrar", "B_Insumos", "b_fechar"}) {
         auto *b = w.ToolBar1->findChild<QWidget *>(QString::fromLatin1(n), Qt::FindDirectChildrenOnly);
         ASSERT_TRUE(b) << n;
         EXPECT_TRUE(b->isVisible()) << n;
@@ -572,4 +574,34 @@ TEST_F(Scheduling, TheToolbarHasItsDividersAndItsNamedButtonsInPlace) {
         EXPECT_TRUE(w.ToolBar1->findChild<QToolButton *>(QString::fromLatin1(n))) << n;
     EXPECT_EQ(w.findChild<QToolButton *>("SpeedButton1")->text(), QStringLiteral("&Gerar Consumo"));
     EXPECT_EQ(w.findChild<QToolButton *>("btnLiberarOP")->text(), QStringLiteral("&Liberar OP"));
+}
+
+TEST_F(Scheduling, ARefusedCheckBoxPostLeavesTheRowAsItWasAndEscCancelsAnEdit) {
+    ordem(1, 2, "localtimestamp(0)");
+    ordem(2, 2, "localtimestamp(0)");
+    auto &w = abre(2);
+    database->exec("update tavro_pcp.linha_producao set ativa = 0 where id_linha_producao = 2");
+    // an edit still open on the row, then a mark on it: the post writes, and the line refuses it
+    w.MainTable->setRecNo(linhaDe(1));
+    w.MainTable->edit();
+    w.MainTable->fieldByName("DESCRICAO").setValue("TROCADA");
+    marca(linhaDe(1), "SELECIONADO", true);
+    EXPECT_EQ(textos(), QStringList{"ATENÇÃO: A linha de produção informada está desativada !"});
+    EXPECT_FALSE(w.MainTable->editing());
+    EXPECT_EQ(valor(linhaDe(1), "DESCRICAO").toString(), QStringLiteral("OP 1"));
+    EXPECT_EQ(valor(linhaDe(1), "SELECIONADO").toInt(), 0);
+    EXPECT_TRUE(OPsSelecionadas.isEmpty());
+    w.MainTable->setRecNo(linhaDe(2));
+    w.MainTable->setRecNo(linhaDe(1));
+    EXPECT_EQ(messages.size(), 1u); // nothing re-posts on a move
+
+    // Esc in the grid cancels the row's edit and leaves the window open
+    w.MainTable->edit();
+    w.MainTable->fieldByName("DESCRICAO").setValue("OUTRA");
+    w.grdIndustrializados->view()->setFocus();
+    QTest::keyClick(w.grdIndustrializados->view(), Qt::Key_Escape);
+    EXPECT_FALSE(w.MainTable->editing());
+    EXPECT_EQ(valor(linhaDe(1), "DESCRICAO").toString(), QStringLiteral("OP 1"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(sql("select descricao from tavro_pcp.tabela_pcp where id_tabela_pcp = 1"), "OP 1");
 }
