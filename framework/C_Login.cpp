@@ -32,7 +32,8 @@ TCF_Login::TCF_Login(QWidget *parent) : TFilter5(parent) {
 bool TCF_Login::ProvaSenha() {
     m_usuario.clear();
     const QString typed = Edit1->text().trimmed();
-    if (typed.isEmpty())
+    // Without a password libpq would prove the stored one (PGPASSWORD, the password file).
+    if (typed.isEmpty() || Edit2->text().isEmpty())
         return false;
     // Role names keep their case in PostgreSQL; the user types them in any case.
     db::Query role(DataBase(),

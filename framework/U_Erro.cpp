@@ -134,7 +134,8 @@ void TF_Erro::Translate(QObject *, std::exception_ptr e) {
     // our own is opened from inside an error): the plain message serves.
     if (!DataModule_Library || !DataBase().attached()) {
         sMensagemTecnica = message;
-        msg::error(guard::messageOf(e));
+        const QString text = guard::messageOf(e);
+        msg::error(text.trimmed().isEmpty() ? db::DbError::lostConnectionMessage() : text);
         return;
     }
     if (message.contains(QStringLiteral("CTB_ONLINE"))) {
@@ -152,6 +153,8 @@ void TF_Erro::Translate(QObject *, std::exception_ptr e) {
         // Without a translation (a lost session, say) the message itself is shown.
         text = guard::messageOf(e);
     }
+    if (text.trimmed().isEmpty())
+        text = message.trimmed().isEmpty() ? db::DbError::lostConnectionMessage() : message;
     Memo1->setPlainText(text);
     exec();
 }

@@ -5,18 +5,27 @@
 #include "framework/U_Erro.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/grid/Localizer.h"
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
 #include "session/U_Datamodule_Library.h"
 #include "session/U_TAVRO.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace module {
 
 namespace {
 bool g_loaded = false;
+
+QList<QPointer<QWidget>> &windows() {
+    static QList<QPointer<QWidget>> list;
+    list.removeIf([](const QPointer<QWidget> &w) { return w.isNull(); });
+    return list;
 }
+} // namespace
 
 bool Loaded() {
     return g_loaded;
@@ -27,6 +36,8 @@ void Load() {
         return;
     g_loaded = true;
     DataModule_Library = new TDataModule_Library();
+    // The module works on the host's session only, never on one it opens from the environment.
+    DataModule_Library->Database1.setOwnConnectionAllowed(false);
     TF_Erro::Create(DataModule_Library);
     // The shared lookup runs its statements on the data module's database, so it comes after it.
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5();
@@ -56,6 +67,8 @@ bool ClockAcceptable(const QDateTime &server, const QDateTime &local) {
 
 void OpenScheduling(bool modal) {
     Load();
+    if (!DataBase().attached())
+        throw db::DbError(db::Database::noSessionMessage());
     auto *window = new TF_ProgramacaoOrdemProducao();
     QDateTime server, local;
     try {
@@ -65,19 +78,34 @@ void OpenScheduling(bool modal) {
         delete window;
         throw;
     }
+    windows().append(window);
     if (!modal) {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         return;
     }
+    // LibExit may free the window while it runs modally.
+    const QPointer<TF_ProgramacaoOrdemProducao> alive(window);
     if (!ClockAcceptable(server, local))
         msg::warning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
     else
         window->exec();
-    delete window;
+    delete alive.data();
 }
 
 int Exit() {
+    // The host unloads us: open windows close first (their close checks run), and nothing that
+    // uses the session outlives it.
+    const auto open = windows();
+    windows().clear();
+    for (const QPointer<QWidget> &w : open) {
+        if (!w)
+            continue;
+        w->close();
+        if (auto *dialog = qobject_cast<QDialog *>(w.data()); dialog && dialog->isModal())
+            dialog->reject();
+        delete w.data();
+    }
     TF_PesquisaGlobal5 *lookup = F_PesquisaGlobal5;
     F_PesquisaGlobal5 = nullptr;
     delete lookup;

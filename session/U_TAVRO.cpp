@@ -127,8 +127,19 @@ double ProximoSequencial(const QString &sequence) {
         q.params().setText(QStringLiteral("seq"), name);
         q.open();
         return q.value(0).toDouble();
-    } catch (...) {
-        RaiseError(QStringLiteral("Sequence ") + name + QStringLiteral(" não existe!"));
+    } catch (const db::DbError &e) {
+        // Only a name that names no sequence is "missing"; a refused right or a lost session
+        // reaches the error dialog with its own text.
+        static const QStringList missing{
+            QStringLiteral("42P01"), // undefined table
+            QStringLiteral("3F000"), // undefined schema
+            QStringLiteral("42602"), // invalid name
+            QStringLiteral("42601"), // name syntax
+            QStringLiteral("42809"), // not a sequence
+        };
+        if (missing.contains(e.sqlState()))
+            RaiseError(QStringLiteral("Sequence ") + name + QStringLiteral(" não existe!"));
+        throw;
     }
 }
 

@@ -47,6 +47,8 @@ QString Database::param(const QString &name) const {
 void Database::attach(const QString &connectionName) {
     if (!QSqlDatabase::contains(connectionName))
         throw DbError(QStringLiteral("Conexão \"%1\" não existe.").arg(connectionName));
+    if (!QSqlDatabase::database(connectionName, false).isOpen())
+        throw DbError(QStringLiteral("Conexão \"%1\" não está aberta.").arg(connectionName));
     m_borrowed = connectionName;
     m_inTransaction = false;
 }
@@ -55,6 +57,10 @@ void Database::detach() {
     m_failed.clear();
     m_borrowed.clear();
     m_inTransaction = false;
+}
+
+QString Database::noSessionMessage() {
+    return QStringLiteral("Sem conexão com o banco de dados: o sistema não entregou a sua sessão ao módulo.");
 }
 
 QString Database::connectionName() const {
@@ -77,8 +83,11 @@ void Database::registerDataSet(QObject *dataset, std::function<void()> close) {
 QSqlDatabase Database::session() {
     if (attached())
         return QSqlDatabase::database(m_borrowed, false);
-    if (m_own.isEmpty())
+    if (m_own.isEmpty()) {
+        if (!m_ownAllowed)
+            throw DbError(noSessionMessage());
         openOwnConnection();
+    }
     return QSqlDatabase::database(m_own, false);
 }
 

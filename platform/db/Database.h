@@ -37,8 +37,11 @@ public:
     void closeDataSets();
     void registerDataSet(QObject *dataset, std::function<void()> close);
 
-    // The session to run statements on; opens an own connection when nothing is attached.
+    // The session to run statements on; opens an own connection when nothing is attached,
+    // unless own connections are not allowed: then every statement fails with one clear message.
     QSqlDatabase session();
+    void setOwnConnectionAllowed(bool allowed) { m_ownAllowed = allowed; }
+    static QString noSessionMessage();
 
     bool inTransaction() const { return m_inTransaction; }
     // Runs `body` so that a failure neither escapes nor aborts an open transaction (a savepoint
@@ -67,6 +70,7 @@ private:
     QString m_own;
     bool m_inTransaction = false;
     int m_lockTimeoutMs = 5000;
+    bool m_ownAllowed = true;
     std::vector<std::unique_ptr<QSqlQuery>> m_failed;
     struct Closer {
         QObject *owner;

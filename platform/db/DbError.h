@@ -11,6 +11,8 @@ class DbError : public std::runtime_error {
 public:
     DbError(const QString &message, const QString &sqlState = {}, const QString &statement = {});
     static DbError fromSql(const QSqlError &error, const QString &statement = {});
+    // The text of an error the driver reports empty: the session is gone.
+    static QString lostConnectionMessage();
 
     QString message() const { return m_message; }
     // The five-character SQLSTATE ("23505"), empty when the driver gave none.

@@ -7,12 +7,15 @@
 #include "platform/db/Query.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -147,6 +150,33 @@ TEST_F(Login, ProvesThePasswordWithASessionOfItsOwn) {
     EXPECT_EQ(database->scalar("select current_user").toString(), QStringLiteral("postgres"));
 }
 
+TEST_F(Login, AnEmptyPasswordIsNeverProvedByAStoredOne) {
+    const QString supervisor = qEnvironmentVariable("PCP_SUPERVISOR_PASSWORD");
+    if (supervisor.isEmpty())
+        GTEST_SKIP() << "demo passwords not in the environment";
+    QTemporaryDir dir;
+    const QString passfile = dir.filePath("pgpass");
+    {
+        QFile f(passfile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("*:*:*:supervisor:" + supervisor + "\n").toUtf8());
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    const QByteArray oldFile = qgetenv("PGPASSFILE"), oldPassword = qgetenv("PGPASSWORD");
+    qputenv("PGPASSFILE", passfile.toLocal8Bit());
+    qputenv("PGPASSWORD", supervisor.toUtf8());
+    TCF_Login dlg;
+    dlg.Edit1->setText("supervisor");
+    dlg.Edit2->clear();
+    const bool proved = dlg.ProvaSenha();
+    dlg.Edit2->setText(supervisor);
+    const bool provedTyped = dlg.ProvaSenha();
+    oldFile.isNull() ? qunsetenv("PGPASSFILE") : qputenv("PGPASSFILE", oldFile);
+    oldPassword.isNull() ? qunsetenv("PGPASSWORD") : qputenv("PGPASSWORD", oldPassword);
+    EXPECT_FALSE(proved);
+    EXPECT_TRUE(provedTyped);
+}
+
 TEST_F(Login, OkPostsThePendingEditAndEndsTheDialog) {
     TCF_Login dlg;
     onNextModal([&](QWidget *) {
@@ -156,6 +186,33 @@ TEST_F(Login, OkPostsThePendingEditAndEndsTheDialog) {
     EXPECT_EQ(dlg.exec(), QDialog::Accepted);
     onNextModal([&](QWidget *) { dlg.findChild<QToolButton *>("B_Cancela")->click(); });
     EXPECT_EQ(dlg.exec(), QDialog::Rejected);
+}
+
+} // namespace
+
+namespace {
+
+using LostSession = FormFixture;
+
+TEST_F(LostSession, EveryLaterErrorStillHasAText) {
+    const int pid = database->scalar("select pg_backend_pid()").toInt();
+    {
+        QSqlDatabase other = database->openAs("matador");
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid)));
+    }
+    QSqlDatabase::removeDatabase("matador");
+    QStringList shown;
+    for (int i = 0; i < 2; ++i) {
+        onNextModal([&](QWidget *) {
+            shown << F_Erro->Memo1->toPlainText();
+            F_Erro->B_OK->click();
+        });
+        failingHandler("select 1");
+    }
+    ASSERT_EQ(shown.size(), 2);
+    for (const QString &text : shown)
+        EXPECT_FALSE(text.trimmed().isEmpty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLibrary>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTimer>
@@ -160,3 +161,64 @@ TEST_F(ModuleAbi, UnknownConnectionIsReportedNotCrashed) {
     module().dbSync(nullptr, "nao_existe", nullptr);
     EXPECT_TRUE(seen.text.contains(QStringLiteral("nao_existe"))) << seen.text.toStdString();
 }
+
+namespace {
+
+QWidget *schedulingWindow() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == QStringLiteral("Programação de Produção"))
+            return w;
+    return nullptr;
+}
+
+// Records the text of every message box the module shows, closing each.
+struct MessageWatch {
+    QStringList texts;
+    QTimer timer;
+    MessageWatch() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->close();
+            }
+        });
+        timer.start(10);
+    }
+};
+
+TEST_F(ModuleAbi, LibExitClosesTheWindowsItLeftOpen) {
+    module().open(nullptr, false);
+    QPointer<QWidget> window = schedulingWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(module().exit(), 0);
+    EXPECT_TRUE(window.isNull()) << "a window left open would use the freed session";
+    EXPECT_EQ(schedulingWindow(), nullptr);
+    QCoreApplication::processEvents();
+    // The module comes back for the next host call.
+    module().dbSync(nullptr, "host", nullptr);
+    module().open(nullptr, false);
+    window = schedulingWindow();
+    ASSERT_TRUE(window);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(ModuleAbi, WithoutTheHostsSessionEveryActionSaysSoAndNoSessionIsOpened) {
+    QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("nunca_aberta"));
+    for (const char *name : {"nao_existe", "nunca_aberta"}) {
+        SCOPED_TRACE(name);
+        MessageWatch watch;
+        module().dbSync(nullptr, name, nullptr);
+        module().open(nullptr, false);
+        module().open(nullptr, true);
+        EXPECT_EQ(schedulingWindow(), nullptr);
+        ASSERT_EQ(watch.texts.size(), 3) << watch.texts.join(" | ").toStdString();
+        EXPECT_TRUE(watch.texts[0].contains(QString::fromLatin1(name)));
+        for (int i = 1; i < 3; ++i)
+            EXPECT_TRUE(watch.texts[i].startsWith(QStringLiteral("Sem conexão com o banco de dados")))
+                << watch.texts[i].toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("nunca_aberta"));
+}
+
+} // namespace

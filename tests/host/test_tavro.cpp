@@ -87,6 +87,18 @@ TEST_F(Tavro, ProximoSequencialTrimsAndReportsUnknownSequences) {
     EXPECT_EQ(errorOf([] { ProximoSequencial(QStringLiteral("x'); drop table tavro.log_tavro; --")); }),
               QStringLiteral("Sequence x'); drop table tavro.log_tavro; -- não existe!"));
     EXPECT_TRUE(database->scalar("select to_regclass('tavro.log_tavro') is not null").toBool());
+    EXPECT_EQ(errorOf([] { ProximoSequencial(QStringLiteral("tavro.config_tavro")); }),
+              QStringLiteral("Sequence tavro.config_tavro não existe!"));
+
+    // A sequence that exists but may not be used is not "missing".
+    database->exec("create sequence public.sq_privada");
+    database->exec("revoke all on sequence public.sq_privada from public");
+    database->exec("set role tavro_user");
+    const QString refused = errorOf([] { ProximoSequencial(QStringLiteral("public.sq_privada")); });
+    database->exec("reset role");
+    EXPECT_TRUE(refused.startsWith("other: ")) << refused.toStdString();
+    EXPECT_TRUE(refused.contains("sq_privada")) << refused.toStdString();
+    EXPECT_FALSE(refused.contains(QStringLiteral("não existe"))) << refused.toStdString();
 }
 
 TEST_F(Tavro, AuditLogFollowsItsGate) {
