@@ -445,17 +445,17 @@ void TF_ProgramacaoOrdemProducao::MainTableAfterScroll() {
         return; // once, when the walk ends
     if (OPsSelecionadas.isEmpty())
         btnLiberarOP->setText(Controle.LegendaAtual());
-    const bool temOrdem = TemOrdemAtual();
-    for (QToolButton *b : {b_copiar, B_Print, B_Insumos, B_Encerrar, b_fechar, btnLiberarOP})
-        b->setEnabled(temOrdem && !Controle.LinhaMae(MainTable->recNo()));
-    // On the planner the current order is the chosen item: without one there is nothing to change.
     Ativa_Desativa_Botoes();
+    // On the planner the current order is the chosen item: without one there is nothing to act on.
+    const bool temOrdem = TemOrdemAtual();
     if (!temOrdem) {
         B_Altera->setEnabled(false);
         B_Exclui->setEnabled(false);
         Altera1->setEnabled(false);
         Exclui1->setEnabled(false);
     }
+    for (QToolButton *b : {b_copiar, B_Print, B_Insumos, B_Encerrar, b_fechar, btnLiberarOP})
+        b->setEnabled(temOrdem && !Controle.LinhaMae(MainTable->recNo()));
 }
 
 bool TF_ProgramacaoOrdemProducao::TemOrdemAtual() const {

@@ -164,7 +164,7 @@ TEST_F(SchedulingRules, TheShiftWalkSetsEveryMarkedOpenOrderSetBased) {
     EXPECT_EQ(sql("select string_agg(id_tabela_pcp || ':' || turno3, ' ' order by id_tabela_pcp) "
                   "from tavro_pcp.tabela_pcp"),
               QStringLiteral("1:1 2:0 3:1 4:0"));
-    EXPECT_EQ(sql("select string_agg(id_ordem_producao || ':' || turno3, ' ' order by 1) "
+    EXPECT_EQ(sql("select string_agg(id_ordem_producao || ':' || turno3, ' ' order by id_ordem_producao) "
                   "from tavro_pcp.ordem_producao"),
               QStringLiteral("10:1 20:0 40:0"));
     for (int id : {1, 3})
