@@ -1,6 +1,5 @@
 #include "scheduling/GravacaoOrdem.h"
 
-#include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
 #include "platform/db/DataSet.h"
@@ -62,10 +61,9 @@ bool PossuiLoteAbate(const QVariant &idOrdem) {
 
 } // namespace
 
-void ValidaGravacaoOrdem(db::DataSet &T, TF_ProgramacaoOrdemProducaoDetalhe *editor,
-                         db::DataSet *parametros) {
+void ValidaGravacaoOrdem(db::DataSet &T, bool editorVisivel, db::DataSet *parametros,
+                         QString *situacaoAtual) {
     const bool inserindo = T.state() == db::DataSetState::Insert;
-    const bool editorVisivel = editor && editor->isVisible();
     db::Field &familia = F(T, "CODIGO_FAMILIA");
     // 1. family required while the editor shows
     if (editorVisivel && familia.isNull() &&
@@ -89,8 +87,8 @@ void ValidaGravacaoOrdem(db::DataSet &T, TF_ProgramacaoOrdemProducaoDetalhe *edi
 
     // 2. family id from its code; 3. the editor's copy of the situation
     F(T, "ID_FAMILIA").setValue(q.value(QStringLiteral("id_familia")));
-    if (editor)
-        editor->situacao_atual = F(T, "SITUACAO").asString();
+    if (situacaoAtual)
+        *situacaoAtual = F(T, "SITUACAO").asString();
     // 4.
     if (F(T, "TIPO_PROCESSO").asString() == u"T" && familia.isNull())
         Recusa(kFamilia);

@@ -5,13 +5,14 @@
 namespace db {
 class DataSet;
 }
-class TF_ProgramacaoOrdemProducaoDetalhe;
+class QString;
 
 // The checks and derived columns of every save of an order row, in their order; a refusal shows
-// its message and aborts silently, leaving the row in its editing state. `editor` is the order
-// editor (its checks apply while it shows), `parametros` the company's production parameters.
-void ValidaGravacaoOrdem(db::DataSet &ordem, TF_ProgramacaoOrdemProducaoDetalhe *editor,
-                         db::DataSet *parametros);
+// its message and aborts silently, leaving the row in its editing state. `editorVisivel`: the
+// order editor shows (the family checks apply then); `parametros` the company's production
+// parameters; `situacaoAtual` receives the row's situation for the editor.
+void ValidaGravacaoOrdem(db::DataSet &ordem, bool editorVisivel, db::DataSet *parametros,
+                         QString *situacaoAtual = nullptr);
 
 // A mother order's family code becomes its family id.
 void ValidaGravacaoMae(db::DataSet &mae);

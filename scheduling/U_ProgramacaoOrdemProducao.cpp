@@ -11,6 +11,9 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/planner/WeekPlanner.h"
+#include "scheduling/AbaGenericas.h"
+#include "scheduling/AbaIndustrializados.h"
+#include "scheduling/AbaProgramadas.h"
 #include "scheduling/GravacaoOrdem.h"
 #include "scheduling/ProgramacaoSql.h"
 #include "scheduling/RelatorioProgramacao.h"
@@ -19,9 +22,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -29,47 +32,41 @@
 #include <QVBoxLayout>
 
 TF_ProgramacaoOrdemProducao *F_ProgramacaoOrdemProducao = nullptr;
-QList<int> OPsSelecionadas;
-QStringList LegendasLiberacao;
+
+using programacao::kLiberar;
 
 namespace {
-
-const QString kLiberar = QStringLiteral("&Liberar OP");
-const QString kDesfazer = QStringLiteral("&Desfazer Liberação");
-const QString kMsgFamilia = QStringLiteral("ATENÇÃO: É necessário informar a família !");
 
 QString S(const char *text) {
     return QString::fromUtf8(text);
 }
 
-QWidget *Divisor(QWidget *parent) {
-    auto *f = new QFrame(parent);
-    f->setFrameShape(QFrame::VLine);
-    return f;
-}
+// The toolbar's divider: a narrow, inert button, so the toolbar layout places it by its Tag.
+class Divisor : public QToolButton {
+public:
+    Divisor(const QString &name, int tag, QWidget *parent) : QToolButton(parent) {
+        setObjectName(name);
+        setProperty("Tag", tag);
+        setFixedSize(8, 26);
+        setFocusPolicy(Qt::NoFocus);
+        setAutoRaise(true);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
-// The list's value of a field as an integer flag (null read as 0).
-int Flag(const db::DataSet &ds, int row, const QString &field) {
-    return ds.value(row, ds.fieldByName(field).index()).toInt();
-}
-
-// Bound controls and views follow the list again, once, when a walk ends.
-struct SemControles {
-    db::DataSet &ds;
-    explicit SemControles(db::DataSet &d) : ds(d) { ds.disableControls(); }
-    ~SemControles() { ds.enableControls(); }
-};
-
-// Leaves the marks of a walk to the walk itself.
-struct Percurso {
-    bool &flag;
-    explicit Percurso(bool &f) : flag(f) { flag = true; }
-    ~Percurso() { flag = false; }
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(width() / 2, 3, width() / 2, height() - 3);
+        p.setPen(palette().color(QPalette::Light));
+        p.drawLine(width() / 2 + 1, 3, width() / 2 + 1, height() - 3);
+    }
 };
 
 } // namespace
 
-TF_ProgramacaoOrdemProducao::TF_ProgramacaoOrdemProducao(QWidget *parent) : TF_EntryGrid5(parent) {
+TF_ProgramacaoOrdemProducao::TF_ProgramacaoOrdemProducao(QWidget *parent)
+    : TF_EntryGrid5(parent), Controle(DataBase(), *MainTable) {
     setObjectName(QStringLiteral("F_ProgramacaoOrdemProducao"));
     setWindowTitle(S("Programação de Produção"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -85,7 +82,7 @@ TF_ProgramacaoOrdemProducao::TF_ProgramacaoOrdemProducao(QWidget *parent) : TF_E
     Q_TabelaMae = std::make_unique<db::DataSet>(DataBase());
 
     CriaTela();
-    CriaGrids();
+    LigaAbas();
     ConfiguraMainTable();
     ConfiguraTabelaMae();
 
@@ -93,8 +90,7 @@ TF_ProgramacaoOrdemProducao::TF_ProgramacaoOrdemProducao(QWidget *parent) : TF_E
     F_Detalhe->LigaOrdens(DS_MainTable);
     F_DetalheMae = new TF_ProgramacaoOrdemProducaoDetalheMae(this);
     F_DetalheMae->Liga(Q_TabelaMae.get());
-    OPsSelecionadas.clear();
-    LegendasLiberacao.clear();
+    Controle.ApagaSelecao();
     OrdenaBotoesToolbar(ToolBar1);
     OnShow = [this] { FormShow(); };
 }
@@ -111,19 +107,23 @@ void TF_ProgramacaoOrdemProducao::CriaTela() {
     auto addButton = [this](const char *name, const char *caption, const char *hint, int tag) {
         return AddToolButton(QString::fromLatin1(name), S(caption), S(hint), tag);
     };
-    b_copiar = addButton("b_copiar", "C&opiar", "Copiar uma O.P.", 7);
-    b_novaOpMae = addButton("b_novaOpMae", "N&ova OP Mãe", "Nova OP Mãe", 8);
-    b_encerrar = addButton("b_encerrar", "Encerrar", "Encerrar/Reativar Produção", 9);
-    b_insumos = addButton("b_insumos", "Insumos", "Finalizar o Consumo de Insumos", 10);
-    b_fechar = addButton("b_fechar", "&Fechar", "Fechar Ordem de Produção", 11);
-    b_gerarConsumo = addButton("b_gerarConsumo", "&Gerar Consumo", "Gerar Consumo", 12);
-    b_gerarConsumo->setEnabled(false);
-    b_liberarOp = addButton("b_liberarOp", "&Liberar OP", "Liberar a OP para a Produção", 13);
-    b_liberarOp->hide();
+    // After the base buttons ("&Sair" last of them): a divider, copy and mother order, a divider,
+    // the production actions.
+    const int base = B_Sair->property("Tag").toInt();
+    Divisor1 = new Divisor(QStringLiteral("Divisor1"), base + 1, ToolBar1);
+    b_copiar = addButton("b_copiar", "C&opiar", "Copiar uma O.P.", base + 2);
+    b_novaOpMae = addButton("b_novaOpMae", "N&ova OP Mãe", "Nova OP Mãe", base + 3);
+    Divisor2 = new Divisor(QStringLiteral("Divisor2"), base + 4, ToolBar1);
+    B_Encerrar = addButton("B_Encerrar", "Encerrar", "Encerrar/Reativar Produção", base + 5);
+    B_Insumos = addButton("B_Insumos", "Insumos", "Finalizar o Consumo de Insumos", base + 6);
+    b_fechar = addButton("b_fechar", "&Fechar", "Fechar Ordem de Produção", base + 7);
+    SpeedButton1 = addButton("SpeedButton1", "&Gerar Consumo", "Gerar Consumo", base + 8);
+    SpeedButton1->setEnabled(false);
+    btnLiberarOP = addButton("btnLiberarOP", "&Liberar OP", "Liberar a OP para a Produção", base + 9);
+    btnLiberarOP->hide();
     b_novaOpMae->setFixedWidth(110);
-    b_gerarConsumo->setFixedWidth(120);
-    b_liberarOp->setFixedWidth(150);
-    B_Sair->setProperty("Tag", 14);
+    SpeedButton1->setFixedWidth(120);
+    btnLiberarOP->setFixedWidth(150);
     Localiza1 = AddMenuEntry(QStringLiteral("Localiza1"), QStringLiteral("&Localiza"),
                              QKeySequence(Qt::Key_F9), B_Localiza);
     OnClick(b_novaOpMae, [this] { NovaOpMae(); });
@@ -147,82 +147,37 @@ void TF_ProgramacaoOrdemProducao::CriaTela() {
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     ClientLayout->addWidget(PageControl1, 1);
 
-    TabGenerica = new QWidget;
-    TabGenerica->setObjectName(QStringLiteral("TabGenerica"));
-    auto *vg = new QVBoxLayout(TabGenerica);
-    auto *radios = new QHBoxLayout;
-    rbAtiva = new QRadioButton(QStringLiteral("Ativa"), TabGenerica);
-    rbAtiva->setObjectName(QStringLiteral("rbAtiva"));
-    rbAtiva->setChecked(true);
-    rbConcluida = new QRadioButton(S("Concluída"), TabGenerica);
-    rbConcluida->setObjectName(QStringLiteral("rbConcluida"));
-    rbPausa = new QRadioButton(QStringLiteral("Pausa"), TabGenerica);
-    rbPausa->setObjectName(QStringLiteral("rbPausa"));
-    for (QRadioButton *rb : {rbAtiva, rbConcluida, rbPausa}) {
-        radios->addWidget(rb);
-        connect(rb, &QRadioButton::clicked, this, [this] { guard::run([this] { Localiza(); }); });
-    }
-    radios->addStretch();
-    vg->addLayout(radios);
-    grdGenericas = new grid::Grid(TabGenerica);
-    grdGenericas->setObjectName(QStringLiteral("grdGenericas"));
-    vg->addWidget(grdGenericas, 1);
+    ModelOrdens = new db::DataSetTableModel(MainTable.get(), this);
+    for (const char *f :
+         {"SELECIONADO", "TURNO1", "TURNO2", "TURNO3", "TURNO4", "ATIVA_ENTRADA", "ATIVA_SAIDA"})
+        ModelOrdens->setCheckColumn(QString::fromLatin1(f));
+
+    auto *genericas = new AbaGenericas(ModelOrdens);
+    TabGenerica = genericas;
+    rbAtiva = genericas->rbAtiva;
+    rbConcluida = genericas->rbConcluida;
+    rbPausa = genericas->rbPausa;
+    grdGenericas = genericas->grdGenericas;
+    connect(genericas, &AbaGenericas::situacaoEscolhida, this,
+            [this] { guard::run([this] { Localiza(); }); });
     PageControl1->addTab(TabGenerica, S("Genéricas"));
 
-    TabProgramada = new QWidget;
-    TabProgramada->setObjectName(QStringLiteral("TabProgramada"));
-    auto *vp = new QVBoxLayout(TabProgramada);
-    auto *hp = new QHBoxLayout;
-    auto *lblBase = new QLabel(QStringLiteral("Data Base"), TabProgramada);
-    cxDatePeriodo = new QDateEdit(TabProgramada);
-    cxDatePeriodo->setObjectName(QStringLiteral("cxDatePeriodo"));
-    cxDatePeriodo->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    cxDatePeriodo->setCalendarPopup(true);
-    lblBase->setBuddy(cxDatePeriodo);
-    hp->addWidget(lblBase);
-    hp->addWidget(cxDatePeriodo);
-    hp->addStretch();
-    vp->addLayout(hp);
-    plnProgramadas = new planner::WeekPlanner(TabProgramada);
-    plnProgramadas->setObjectName(QStringLiteral("plnProgramadas"));
-    vp->addWidget(plnProgramadas, 1);
+    auto *programadas = new AbaProgramadas(ModelOrdens, Controle);
+    TabProgramada = programadas;
+    cxDatePeriodo = programadas->cxDatePeriodo;
+    plnProgramadas = programadas->plnProgramadas;
+    ItemSourceOrdens = programadas->ItemSourceOrdens;
     PageControl1->addTab(TabProgramada, QStringLiteral("Programadas"));
 
-    TabIndustrializados = new QWidget;
-    TabIndustrializados->setObjectName(QStringLiteral("TabIndustrializados"));
-    auto *vi = new QVBoxLayout(TabIndustrializados);
-    auto *hi = new QHBoxLayout;
-    auto *lblPeriodo = new QLabel(S("Período"), TabIndustrializados);
-    edtDataInicio = new QDateEdit(TabIndustrializados);
-    edtDataInicio->setObjectName(QStringLiteral("edtDataInicio"));
-    edtDataFinal = new QDateEdit(TabIndustrializados);
-    edtDataFinal->setObjectName(QStringLiteral("edtDataFinal"));
-    for (QDateEdit *d : {edtDataInicio, edtDataFinal}) {
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-    }
-    lblPeriodo->setBuddy(edtDataInicio);
-    hi->addWidget(lblPeriodo);
-    hi->addWidget(edtDataInicio);
-    hi->addWidget(edtDataFinal);
-    hi->addStretch();
-    vi->addLayout(hi);
-    grdIndustrializados = new grid::Grid(TabIndustrializados);
-    grdIndustrializados->setObjectName(QStringLiteral("grdIndustrializados"));
-    vi->addWidget(grdIndustrializados, 1);
-    auto *hb2 = new QHBoxLayout;
-    b_selecionarTodos = new QPushButton(QStringLiteral("Selecionar Todos"), TabIndustrializados);
-    b_selecionarTodos->setObjectName(QStringLiteral("b_selecionarTodos"));
-    b_desmarcarTodos = new QPushButton(QStringLiteral("Desmarcar Todos"), TabIndustrializados);
-    b_desmarcarTodos->setObjectName(QStringLiteral("b_desmarcarTodos"));
-    b_inverterSelecao = new QPushButton(S("Inverter Seleção"), TabIndustrializados);
-    b_inverterSelecao->setObjectName(QStringLiteral("b_inverterSelecao"));
-    b_inverterSelecao->hide();
-    hb2->addWidget(b_selecionarTodos);
-    hb2->addWidget(b_desmarcarTodos);
-    hb2->addWidget(b_inverterSelecao);
-    hb2->addStretch();
-    vi->addLayout(hb2);
+    auto *industrializados = new AbaIndustrializados(ModelOrdens, Controle);
+    TabIndustrializados = industrializados;
+    edtDataInicio = industrializados->edtDataInicio;
+    edtDataFinal = industrializados->edtDataFinal;
+    grdIndustrializados = industrializados->grdIndustrializados;
+    b_selecionarTodos = industrializados->b_selecionarTodos;
+    b_desmarcarTodos = industrializados->b_desmarcarTodos;
+    b_inverterSelecao = industrializados->b_inverterSelecao;
+    BandaTurno = industrializados->BandaTurno;
     OnClick(b_selecionarTodos, [this] { SelecionarOP(1); });
     OnClick(b_desmarcarTodos, [this] { SelecionarOP(0); });
     OnClick(b_inverterSelecao, [this] { InverterSelecaoOP(); });
@@ -237,6 +192,8 @@ void TF_ProgramacaoOrdemProducao::CriaTela() {
                 MainTable->params().value(QStringLiteral("TIPO")) != tipo &&
                 PageControl1->currentWidget() != TabProducaoEncomenda)
                 Localiza();
+            else if (!vAbrindoQuery)
+                MainTableAfterScroll();
         });
     });
 
@@ -245,125 +202,8 @@ void TF_ProgramacaoOrdemProducao::CriaTela() {
     PageControl1->addTab(TabProducaoEncomenda, S("Produção por encomenda"));
 }
 
-void TF_ProgramacaoOrdemProducao::CriaGrids() {
-    ModelOrdens = new db::DataSetTableModel(MainTable.get(), this);
-    for (const char *f :
-         {"SELECIONADO", "TURNO1", "TURNO2", "TURNO3", "TURNO4", "ATIVA_ENTRADA", "ATIVA_SAIDA"})
-        ModelOrdens->setCheckColumn(QString::fromLatin1(f));
-
-    // Generic orders: read-only, coloured by situation.
-    grdGenericas->setModel(ModelOrdens);
-    grdGenericas->setReadOnly(true);
-    auto col = [](const char *field, const QString &caption, int width = 80, bool visible = true) {
-        grid::Column c;
-        c.field = QString::fromLatin1(field);
-        c.caption = caption;
-        c.width = width;
-        c.visible = visible;
-        c.readOnly = true;
-        return c;
-    };
-    grdGenericas->addColumn(col("ID_TABELA_PCP", QStringLiteral("O.P."), 60));
-    grdGenericas->addColumn(col("DATA_ABERTURA", QStringLiteral("Data Abertura"), 120));
-    grdGenericas->addColumn(col("DESCRICAO", S("Descrição"), 220));
-    grdGenericas->addColumn(col("DESCRICAO_FAMILIA", S("Família"), 160));
-    grid::Column qtd = col("QUANTIDADE", QStringLiteral("Quantidade"));
-    qtd.displayFormat = QStringLiteral(",0");
-    grdGenericas->addColumn(qtd);
-    grdGenericas->addColumn(col("PRIORIDADE", QStringLiteral("Prioridade"), 70));
-    grdGenericas->addColumn(col("DESCRICAO_ORIGEM", QStringLiteral("Origem")));
-    grdGenericas->addColumn(col("DATA_ENCERRAMENTO", QStringLiteral("Data Fechamento"), 120));
-    grdGenericas->addColumn(col("SITUACAO", QStringLiteral("SITUACAO"), 20, false));
-    grdGenericas->setSelectionColors(Qt::black, QColor(0x9B, 0x9B, 0xFF));
-    grdGenericas->setCellStyleCallback([this](const grid::CellInfo &cell, grid::CellStyle &style) {
-        const QString s = grdGenericas->value(cell.sourceRow, QStringLiteral("SITUACAO")).toString();
-        style.text = s == u"A" ? QColor(Qt::blue) : s == u"C" ? QColor(Qt::black) : QColor(Qt::red);
-        if (cell.field.compare(QStringLiteral("PRIORIDADE"), Qt::CaseInsensitive) == 0 && !cell.selected)
-            style.background = QColor(0xFF, 0xFF, 0xE1);
-    });
-
-    // Industrialised orders: banded, grouped by mother order and process.
-    grdIndustrializados->setModel(ModelOrdens);
-    grdIndustrializados->setColumnsFillWidth(true);
-    const int b1 = grdIndustrializados->addBand({});
-    const int bAtivacao = grdIndustrializados->addBand(S("Ativação"));
-    const int b3 = grdIndustrializados->addBand({});
-    BandaTurno = grdIndustrializados->addBand(QStringLiteral("Turno"));
-    const int b5 = grdIndustrializados->addBand({});
-    const int bControle = grdIndustrializados->addBand(S("Controle Produção"));
-    auto add = [this](const char *field, const QString &caption, int band, grid::ColumnKind kind,
-                      bool readOnly, int width = 40, bool visible = true) {
-        grid::Column c;
-        c.field = QString::fromLatin1(field);
-        c.caption = caption;
-        c.band = band;
-        c.kind = kind;
-        c.readOnly = readOnly;
-        c.width = width;
-        c.visible = visible;
-        grdIndustrializados->addColumn(c);
-    };
-    using K = grid::ColumnKind;
-    add("SELECIONADO", {}, b1, K::CheckBox, false, 24);
-    add("ID_TABELA_PCP_MAE", S("OP Mãe"), b1, K::Text, true, 60, false);
-    add("ID_TABELA_PCP", QStringLiteral("O. P."), b1, K::Text, true, 60);
-    add("DATA_PROGRAMACAO", S("Programação"), b1, K::Text, true, 110);
-    add("DESCRICAO", S("Descrição"), b1, K::Text, true, 220);
-    add("PROCESSO", QStringLiteral("Processo"), b1, K::Text, true, 120, false);
-    add("LIBERADO", {}, b1, K::Text, true, 20, false);
-    add("TABELA_MAE", {}, b1, K::Text, true, 20, false);
-    // Activation is written by its own action with a reason; until then the boxes only show it.
-    add("ATIVA_ENTRADA", QStringLiteral("Ent"), bAtivacao, K::CheckBox, true);
-    add("ATIVA_SAIDA", S("Saí"), bAtivacao, K::CheckBox, true);
-    add("SITUACAO_TABELA_PCP", S("Situação"), b3, K::Text, true, 100);
-    add("TURNO1", QStringLiteral("1o."), BandaTurno, K::CheckBox, false, 32);
-    add("TURNO2", QStringLiteral("2o."), BandaTurno, K::CheckBox, false, 32);
-    add("TURNO3", QStringLiteral("3o."), BandaTurno, K::CheckBox, false, 32);
-    add("TURNO4", QStringLiteral("4o."), BandaTurno, K::CheckBox, false, 32);
-    add("DESC_POSSUI_INSUMOS", QStringLiteral("Insumos"), b5, K::Text, true, 60);
-    add("SITUACAO_ENCERRADO", QStringLiteral("Encerrada"), bControle, K::CheckBox, true, 60);
-    add("SITUACAO_INSUMOS", QStringLiteral("Insumos"), bControle, K::CheckBox, true, 60);
-    add("SITUACAO_FECHAMENTO", QStringLiteral("Fechada"), bControle, K::CheckBox, true, 60);
-    grdIndustrializados->setGroupFields({QStringLiteral("ID_TABELA_PCP_MAE"), QStringLiteral("PROCESSO")});
-    grdIndustrializados->setSelectionColors(Qt::white, QColor(0x0A, 0x24, 0x6A));
-    grdIndustrializados->setEditableCallback([this](int row, const QString &field) {
-        if (row < 0 || row >= MainTable->recordCount() || LinhaMae(row))
-            return false;
-        if (field.compare(QStringLiteral("SELECIONADO"), Qt::CaseInsensitive) == 0)
-            return true;
-        // an ended order keeps its activation and shifts
-        return MainTable->value(row, MainTable->fieldByName(QStringLiteral("DATA_ENCERRAMENTO")).index())
-            .toString()
-            .isEmpty();
-    });
-    grdIndustrializados->setCellStyleCallback([this](const grid::CellInfo &cell, grid::CellStyle &style) {
-        if (cell.sourceRow < 0 || cell.sourceRow >= MainTable->recordCount())
-            return;
-        if (!cell.selected) {
-            if (LinhaMae(cell.sourceRow))
-                style.text = QColor(0xFF, 0x8F, 0x20);
-            else if (Flag(*MainTable, cell.sourceRow, QStringLiteral("LIBERADO")) == 0)
-                style.text = QColor(Qt::gray);
-        }
-        const int c = grdIndustrializados->columnIndex(cell.field);
-        if (c >= 0 && grdIndustrializados->column(c).kind == grid::ColumnKind::CheckBox && !cell.selected)
-            style.background = QColor(0xFF, 0xFF, 0xBB);
-    });
-
-    // Programmed orders in the week planner.
-    plnProgramadas->setWeeks(12);
-    plnProgramadas->setPositions(100);
-    plnProgramadas->setDayNames({QStringLiteral("Domingo"), QStringLiteral("Segunda"), S("Terça"),
-                                 QStringLiteral("Quarta"), QStringLiteral("Quinta"), QStringLiteral("Sexta"),
-                                 S("Sábado")});
-    plnProgramadas->setDateFormat(QStringLiteral("dd/MM/yyyy"));
-    ItemSourceOrdens = new planner::ItemSource(this);
-    ItemSourceOrdens->setModel(ModelOrdens);
-    ItemSourceOrdens->setFields({QStringLiteral("DATA_PROGRAMACAO"), QStringLiteral("DATA_PROGRAMACAO"),
-                                 QStringLiteral("CHAVE_ITEM"), QStringLiteral("CAMPO_RESOURCE"),
-                                 QStringLiteral("NUMERO_DESCRICAO_OP")});
-    ItemSourceOrdens->setBuilder([this](planner::Item &item, int row) { ItemPlanner(item, row); });
-    plnProgramadas->setItemSource(ItemSourceOrdens);
+// The tabs' views move the list and open the order they show.
+void TF_ProgramacaoOrdemProducao::LigaAbas() {
     plnProgramadas->setMoveHandler([this](const planner::Item &item, const QDateTime &inicio,
                                           const QDateTime &,
                                           int) { return MoveItem(item.sourceRow, inicio); });
@@ -389,6 +229,7 @@ void TF_ProgramacaoOrdemProducao::CriaGrids() {
             if (vAbrindoQuery)
                 return;
             MainTable->locate(QStringLiteral("CHAVE_ITEM"), key);
+            MainTableAfterScroll();
             setarCaptionBotaoFechar();
         });
     });
@@ -433,18 +274,12 @@ void TF_ProgramacaoOrdemProducao::ConfiguraMainTable() {
     MainTable->OnNewRecord = [this](db::DataSet &) { MainTableNewRecord(); };
     MainTable->BeforePost = [this](db::DataSet &) { MainTableBeforePost(); };
     MainTable->AfterScroll = [this](db::DataSet &) { MainTableAfterScroll(); };
-    MainTable->OnFieldChange = [this](db::Field &f) {
-        if (m_percorrendo)
-            return;
-        const QString n = f.name().toUpper();
-        if (n == u"SELECIONADO")
-            m_selecaoAlterada = true;
-        else if (n.startsWith(QStringLiteral("TURNO")) && n.size() == 6) {
-            m_turnoAlterado = n.right(1).toInt();
-            m_valorTurno = f.value().toInt();
-        }
-    };
+    MainTable->OnFieldChange = [this](db::Field &f) { Controle.AnotaAlteracao(f); };
+    // A cancelled edit takes its clicks with it.
+    MainTable->AfterCancel = [this](db::DataSet &) { Controle.EsqueceAlteracao(); };
     MainTable->OnStateChange = [this](db::DataSet &ds) {
+        if (Controle.percorrendo())
+            return;
         const bool editando = ds.editing();
         if (editando != m_linhaEditando && F_Detalhe)
             F_Detalhe->TravaLinha(editando);
@@ -490,10 +325,9 @@ void TF_ProgramacaoOrdemProducao::FormShow() {
     cbLinhaProducao->setCurrentIndex(TemLinha() ? 0 : -1);
     Q_Funcionario->close();
     Q_Funcionario->open();
-    const bool genericas =
-        Q_Parametros->fieldByName(QStringLiteral("USA_ORDEM_PRODUCAO_GENERICA")).asInteger() == 1;
-    PageControl1->setTabVisible(PageControl1->indexOf(TabGenerica), genericas);
-    PageControl1->setCurrentWidget(genericas ? TabGenerica : TabProgramada);
+    AtualizaAbas();
+    if (PageControl1->isTabVisible(PageControl1->indexOf(TabGenerica)))
+        PageControl1->setCurrentWidget(TabGenerica);
     const QDate hoje = DataHoraServidor().date();
     cxDatePeriodo->setDate(hoje);
     edtDataInicio->setDate(hoje);
@@ -503,8 +337,8 @@ void TF_ProgramacaoOrdemProducao::FormShow() {
     if (!LinhaIndustrializada())
         b_fechar->hide();
     const bool consumo = LeConfiguracao(QStringLiteral("GERAR_CONSUMO_TEORICO")).toInt() == 1;
-    b_gerarConsumo->setVisible(consumo);
-    b_gerarConsumo->setEnabled(consumo);
+    SpeedButton1->setVisible(consumo);
+    SpeedButton1->setEnabled(consumo);
     AjustaQntdTurnos();
     AceitaMotivo = false;
     OrdenaBotoesToolbar(ToolBar1);
@@ -517,8 +351,30 @@ void TF_ProgramacaoOrdemProducao::EscolheLinha(double idLinha) {
     if (i >= 0)
         cbLinhaProducao->setCurrentIndex(i);
     AbreParametros();
+    AtualizaAbas();
+    // The chosen line is shown on the tab that suits it; a Find from "Genéricas" stays there.
+    {
+        vAbrindoQuery = true;
+        struct Fim {
+            bool &f;
+            ~Fim() { f = false; }
+        } fim{vAbrindoQuery};
+        QWidget *aba = LinhaIndustrializada() ? TabIndustrializados : TabProgramada;
+        PageControl1->setTabVisible(PageControl1->indexOf(aba), true);
+        PageControl1->setCurrentWidget(aba);
+    }
     Localiza();
     OrdenaBotoesToolbar(ToolBar1);
+}
+
+// "Genéricas" is offered when the chosen line's company uses generic orders.
+void TF_ProgramacaoOrdemProducao::AtualizaAbas() {
+    const bool genericas =
+        Q_Parametros->active() && !Q_Parametros->isEmpty() &&
+        Q_Parametros->fieldByName(QStringLiteral("USA_ORDEM_PRODUCAO_GENERICA")).asInteger() == 1;
+    PageControl1->setTabVisible(PageControl1->indexOf(TabGenerica), genericas);
+    if (!genericas && PageControl1->currentWidget() == TabGenerica)
+        PageControl1->setCurrentWidget(LinhaIndustrializada() ? TabIndustrializados : TabProgramada);
 }
 
 void TF_ProgramacaoOrdemProducao::B_LocalizaClick() {
@@ -534,9 +390,7 @@ void TF_ProgramacaoOrdemProducao::Localiza() {
     } fim{vAbrindoQuery};
     MainTable->close();
     db::Params &p = MainTable->params();
-    p.setText(QStringLiteral("SITUACAO"), rbConcluida->isChecked() ? QStringLiteral("C")
-                                          : rbPausa->isChecked()   ? QStringLiteral("P")
-                                                                   : QStringLiteral("A"));
+    p.setText(QStringLiteral("SITUACAO"), static_cast<AbaGenericas *>(TabGenerica)->Situacao());
     const bool deGenericas = PageControl1->currentWidget() == TabGenerica;
     p.setText(QStringLiteral("TIPO"), deGenericas ? QStringLiteral("G") : QStringLiteral("P"));
     const bool industrial = LinhaIndustrializada();
@@ -573,7 +427,7 @@ void TF_ProgramacaoOrdemProducao::Localiza() {
         ItemSourceOrdens->setActive(false);
         grdIndustrializados->expandAll();
     }
-    b_liberarOp->setVisible(PageControl1->currentWidget() == TabIndustrializados);
+    btnLiberarOP->setVisible(PageControl1->currentWidget() == TabIndustrializados);
     MainTableAfterScroll();
     OrdenaBotoesToolbar(ToolBar1);
 }
@@ -581,8 +435,8 @@ void TF_ProgramacaoOrdemProducao::Localiza() {
 // The buttons that only an industrialised line shows.
 void TF_ProgramacaoOrdemProducao::AtualizaBotoesLinha() {
     const bool industrial = LinhaIndustrializada();
-    b_encerrar->setVisible(industrial);
-    b_insumos->setVisible(industrial);
+    B_Encerrar->setVisible(industrial);
+    B_Insumos->setVisible(industrial);
     b_fechar->setVisible(industrial);
 }
 
@@ -592,28 +446,43 @@ void TF_ProgramacaoOrdemProducao::MainTableAfterOpen() {
     for (const char *f : {"PESO_MEDIO", "PESO_TOTAL", "PESO_LIQUIDO"})
         MainTable->fieldByName(QString::fromLatin1(f)).setDisplayFormat(QStringLiteral(",0.000"));
     grdIndustrializados->expandAll();
-    ApagaSelecao();
+    Controle.ApagaSelecao();
 }
 
 void TF_ProgramacaoOrdemProducao::MainTableAfterScroll() {
-    const bool temOrdem = MainTable->active() && !MainTable->isEmpty() && !LinhaMae(MainTable->recNo());
+    if (Controle.percorrendo())
+        return; // once, when the walk ends
     if (OPsSelecionadas.isEmpty())
-        b_liberarOp->setText(temOrdem ? LegendaLiberacao(MainTable->recNo()) : kLiberar);
-    for (QToolButton *b : {b_copiar, B_Print, b_insumos, b_encerrar, b_fechar, b_liberarOp})
-        b->setEnabled(temOrdem);
+        btnLiberarOP->setText(Controle.LegendaAtual());
+    Ativa_Desativa_Botoes();
+    // On the planner the current order is the chosen item: without one there is nothing to act on.
+    const bool temOrdem = TemOrdemAtual();
+    if (!temOrdem) {
+        B_Altera->setEnabled(false);
+        B_Exclui->setEnabled(false);
+        Altera1->setEnabled(false);
+        Exclui1->setEnabled(false);
+    }
+    for (QToolButton *b : {b_copiar, B_Print, B_Insumos, B_Encerrar, b_fechar, btnLiberarOP})
+        b->setEnabled(temOrdem && !Controle.LinhaMae(MainTable->recNo()));
+}
+
+bool TF_ProgramacaoOrdemProducao::TemOrdemAtual() const {
+    if (!MainTable->active() || MainTable->isEmpty())
+        return false;
+    if (PageControl1->currentWidget() == TabProgramada)
+        return plnProgramadas->selectedKey().isValid() &&
+               MainTable->fieldByName(QStringLiteral("CHAVE_ITEM")).asString() ==
+                   plnProgramadas->selectedKey().toString();
+    return true;
 }
 
 bool TF_ProgramacaoOrdemProducao::LinhaMae(int row) const {
-    return row >= 0 && row < MainTable->recordCount() &&
-           Flag(*MainTable, row, QStringLiteral("TABELA_MAE")) != 0;
-}
-
-QString TF_ProgramacaoOrdemProducao::LegendaLiberacao(int row) const {
-    return Flag(*MainTable, row, QStringLiteral("LIBERADO")) != 0 ? kDesfazer : kLiberar;
+    return Controle.LinhaMae(row);
 }
 
 bool TF_ProgramacaoOrdemProducao::LocalizaOrdem(double id, int tabelaMae) {
-    return MainTable->locate(QStringLiteral("ID_TABELA_PCP;TABELA_MAE"), {id, tabelaMae});
+    return Controle.LocalizaOrdem(id, tabelaMae);
 }
 
 void TF_ProgramacaoOrdemProducao::AtualizaGrid() {
@@ -667,38 +536,6 @@ void TF_ProgramacaoOrdemProducao::ReposicionarCalendario() {
     plnProgramadas->setFirstVisibleColumn(w == 1 ? u + a + w + 4 : w == 2 ? u + a - 1 : u + a + w - 3);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Colours of the planner
-
-void TF_ProgramacaoOrdemProducao::ItemPlanner(planner::Item &item, int row) const {
-    const db::DataSet &T = *MainTable;
-    item.fontSize = 7;
-    item.bold = true;
-    if (LinhaMae(row)) {
-        item.textColor = QColor(0xFF, 0x8F, 0x20);
-        return;
-    }
-    if (T.value(row, T.fieldByName(QStringLiteral("LIBERADO")).index()).toString() == u"0") {
-        item.textColor = Qt::gray;
-        return;
-    }
-    if (T.value(row, T.fieldByName(QStringLiteral("PROCESSADO")).index()).toString() != u"1") {
-        item.color = QColor(0xFF, 0xFF, 0x80);
-    } else {
-        item.color = QColor(0xCF, 0xFB, 0xC8);
-        item.bold = false;
-    }
-    const QString situacao = T.value(row, T.fieldByName(QStringLiteral("SITUACAO")).index()).toString();
-    if (!T.value(row, T.fieldByName(QStringLiteral("DATA_FECHAMENTO")).index()).isNull())
-        item.textColor = Qt::darkGreen;
-    else if (situacao == u"A")
-        item.textColor = Qt::blue;
-    else if (situacao == u"C")
-        item.textColor = Qt::black;
-    else if (situacao == u"P")
-        item.textColor = Qt::red;
-}
-
 bool TF_ProgramacaoOrdemProducao::MoveItem(int row, const QDateTime &inicio) {
     bool ok = false;
     guard::run([&] {
@@ -722,99 +559,54 @@ bool TF_ProgramacaoOrdemProducao::MoveItem(int row, const QDateTime &inicio) {
 // ---------------------------------------------------------------------------------------------
 // Selection and shifts
 
-void TF_ProgramacaoOrdemProducao::ApagaSelecao() {
-    OPsSelecionadas = QList<int>();
-    LegendasLiberacao = QStringList();
-}
-
-// Walks the industrialised grid's rows in their displayed order (a group row stands for its first
-// record) with the views detached from the list; they follow again once, at the end.
-void TF_ProgramacaoOrdemProducao::PercorreLinhas(const std::function<void(const grid::RowRef &)> &corpo) {
-    Percurso percurso(m_percorrendo);
+std::vector<int> TF_ProgramacaoOrdemProducao::LinhasExibidas() {
     MainTable->first();
     grdIndustrializados->expandAll();
-    const std::vector<grid::RowRef> linhas = grdIndustrializados->displayedRows();
-    {
-        SemControles semControles(*MainTable);
-        for (const grid::RowRef &r : linhas)
-            if (!LinhaMae(r.sourceRow))
-                corpo(r);
-    }
-    grdIndustrializados->expandAll();
+    std::vector<int> linhas;
+    for (const grid::RowRef &r : grdIndustrializados->displayedRows())
+        linhas.push_back(r.sourceRow);
+    return linhas;
 }
 
 void TF_ProgramacaoOrdemProducao::SelecionarOP(int vSituacao) {
     if (!MainTable->active() || MainTable->isEmpty())
         return;
-    if (vSituacao == 1)
-        ApagaSelecao();
-    const bool industrializados = PageControl1->currentWidget() == TabIndustrializados;
-    const int campo = MainTable->fieldByName(QStringLiteral("SELECIONADO")).index();
-    const int fId = MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).index();
-    int anterior = -1;
-    PercorreLinhas([&](const grid::RowRef &r) {
-        const int id = int(MainTable->value(r.sourceRow, fId).toDouble());
-        MainTable->setRecNo(r.sourceRow);
-        MainTable->edit();
-        MainTable->field(campo).setValue(vSituacao);
-        if (industrializados && vSituacao == 1 && id != anterior) {
-            OPsSelecionadas << id;
-            LegendasLiberacao << LegendaLiberacao(r.sourceRow);
-        }
-        anterior = id;
-        MainTable->post();
-    });
-    if (vSituacao == 0)
-        ApagaSelecao();
+    Controle.SelecionarOP(vSituacao, LinhasExibidas(), PageControl1->currentWidget() == TabIndustrializados);
+    grdIndustrializados->expandAll();
     if (!OPsSelecionadas.isEmpty())
-        b_liberarOp->setText(LegendasLiberacao.first());
+        btnLiberarOP->setText(LegendasLiberacao.first());
+    MainTableAfterScroll();
 }
 
 void TF_ProgramacaoOrdemProducao::InverterSelecaoOP() {
     if (!MainTable->active() || MainTable->isEmpty())
         return;
-    const int campo = MainTable->fieldByName(QStringLiteral("SELECIONADO")).index();
-    int anterior = -1;
-    PercorreLinhas([&](const grid::RowRef &r) {
-        if (r.sourceRow == anterior)
-            return; // a group row and its first record are one order
-        anterior = r.sourceRow;
-        MainTable->setRecNo(r.sourceRow);
-        MainTable->edit();
-        MainTable->field(campo).setValue(MainTable->field(campo).asInteger() == 1 ? 0 : 1);
-        MainTable->post();
-    });
+    Controle.InverterSelecaoOP(LinhasExibidas());
+    grdIndustrializados->expandAll();
+    MainTableAfterScroll();
 }
 
 void TF_ProgramacaoOrdemProducao::AplicaTurnoSelecionados(int turno, int valor) {
-    const double idAtual = MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).asFloat();
-    const int maeAtual = int(MainTable->fieldByName(QStringLiteral("TABELA_MAE")).asInteger());
-    Percurso percurso(m_percorrendo);
-    auto pintura = grdIndustrializados->suspendPainting();
-    const QString campo = QStringLiteral("TURNO%1").arg(turno);
-    const int fSel = MainTable->fieldByName(QStringLiteral("SELECIONADO")).index();
-    const int fEnc = MainTable->fieldByName(QStringLiteral("DATA_ENCERRAMENTO")).index();
-    const int fId = MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).index();
-    QList<double> ordens;
-    {
-        db::Transaction tx(DataBase(), {MainTable.get()});
-        SemControles semControles(*MainTable);
-        for (int r = 0; r < MainTable->recordCount(); ++r) {
-            if (LinhaMae(r) || MainTable->value(r, fSel).toInt() != 1 ||
-                !MainTable->value(r, fEnc).toString().isEmpty())
-                continue;
-            MainTable->setRecNo(r);
-            MainTable->edit();
-            MainTable->fieldByName(campo).setValue(valor);
-            MainTable->post();
-            ordens << MainTable->value(r, fId).toDouble();
+    const bool temAtual = MainTable->active() && !MainTable->isEmpty();
+    const double idAtual = temAtual ? MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).asFloat() : 0;
+    const int maeAtual = temAtual ? int(MainTable->fieldByName(QStringLiteral("TABELA_MAE")).asInteger()) : 0;
+    // Whatever happens in the walk, the grid shows its groups and the order that was current.
+    struct Volta {
+        TF_ProgramacaoOrdemProducao *w;
+        bool temAtual;
+        double id;
+        int mae;
+        ~Volta() {
+            guard::run([this] {
+                w->grdIndustrializados->expandAll();
+                if (temAtual && w->LocalizaOrdem(id, mae))
+                    w->grdIndustrializados->setFocusedSourceRow(w->MainTable->recNo());
+                w->MainTableAfterScroll();
+            });
         }
-        MainTable->applyUpdates();
-        TF_ProgramacaoOrdemProducaoDetalhe::AtualizaTurnoOrdens(ordens, turno, valor);
-        tx.commit();
-    }
-    grdIndustrializados->expandAll();
-    LocalizaOrdem(idAtual, maeAtual);
+    } volta{this, temAtual, idAtual, maeAtual};
+    auto pintura = grdIndustrializados->suspendPainting();
+    Controle.AplicaTurno(turno, valor);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -852,59 +644,60 @@ void TF_ProgramacaoOrdemProducao::MainTableNewRecord() {
     set("DATA_ABERTURA", agora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     for (const char *t : {"TURNO1", "TURNO2", "TURNO3", "TURNO4"})
         set(t, 0);
+    // The list shows a null slaughter-lot flag as 0: the new order stores what it shows.
+    set("LOTE_ABATE_ETIQUETA", 0);
     set("CAMPO_RESOURCE", q.value(2).toInt());
-    if (F_Detalhe && F_Detalhe->isVisible())
+    // The editor opens on the new row right after this: its order-type choice is for the new order.
+    if (F_Detalhe)
         F_Detalhe->HabilitaOperacao(true);
 }
 
 void TF_ProgramacaoOrdemProducao::MainTableBeforePost() {
+    if (Controle.percorrendo())
+        return; // a walk's rows are written by the walk itself
+    m_postAtual = Controle.TomaAlteracao();
     const int row = MainTable->recNo();
-    if (MainTable->state() != db::DataSetState::Insert && LinhaMae(row))
+    if (MainTable->state() != db::DataSetState::Insert && Controle.LinhaMae(row))
         return; // a mother row is never saved as an order
-    // A shift clicked on an unmarked row stays as it was; the after-post walk applies it.
-    if (m_turnoAlterado && MainTable->fieldByName(QStringLiteral("SELECIONADO")).asInteger() == 0) {
-        Percurso p(m_percorrendo);
-        MainTable->fieldByName(QStringLiteral("TURNO%1").arg(m_turnoAlterado))
-            .setValue(m_valorTurno == 1 ? 0 : 1);
+    if (m_postAtual.turno) {
+        // The clicked row is not written by itself: the after-post walk sets the value on every
+        // marked open order at once, and an unmarked row stays as it was.
+        db::Field &t = MainTable->fieldByName(QStringLiteral("TURNO%1").arg(m_postAtual.turno));
+        t.setValue(t.oldValue());
+        Controle.EsqueceAlteracao();
     }
-    ValidaGravacaoOrdem(*MainTable, F_Detalhe, Q_Parametros.get());
-}
-
-void TF_ProgramacaoOrdemProducao::GravaCache() {
-    db::Transaction tx(DataBase(), {MainTable.get()});
-    MainTable->applyUpdates();
-    tx.commit();
+    if (!Controle.PostGrava())
+        return; // nothing to write: no check, no statement
+    try {
+        QString situacao;
+        ValidaGravacaoOrdem(*MainTable, F_Detalhe && F_Detalhe->isVisible(), Q_Parametros.get(), &situacao);
+        if (F_Detalhe)
+            F_Detalhe->situacao_atual = situacao;
+    } catch (...) {
+        // A refused check box leaves its row as it was, not in an edit that re-posts on every move.
+        const bool caixa = m_postAtual.selecao || m_postAtual.turno;
+        m_postAtual = {};
+        if (caixa)
+            MainTable->cancel();
+        throw;
+    }
 }
 
 void TF_ProgramacaoOrdemProducao::MainTableAfterPost() {
+    if (Controle.percorrendo())
+        return; // the walk writes and refreshes once at its end
     TF_EntryGrid5::MainTableAfterPost();
     if (F_Detalhe && F_Detalhe->isVisible())
         F_Detalhe->HabilitaOperacao(false);
-    if (m_percorrendo)
-        return; // the walk writes once at its end
-    const int turno = std::exchange(m_turnoAlterado, 0);
-    const bool selecao = std::exchange(m_selecaoAlterada, false);
-    GravaCache();
-    if (selecao) {
-        const int row = MainTable->recNo();
-        const int id = int(MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).asFloat());
-        if (MainTable->fieldByName(QStringLiteral("SELECIONADO")).asInteger() == 1) {
-            OPsSelecionadas << id;
-            LegendasLiberacao << LegendaLiberacao(row);
-        } else {
-            const int i = int(OPsSelecionadas.indexOf(id));
-            if (i >= 0) {
-                OPsSelecionadas.removeAt(i);
-                LegendasLiberacao.removeAt(i);
-            }
-        }
-        if (!OPsSelecionadas.isEmpty())
-            b_liberarOp->setText(LegendasLiberacao.first());
-        else
-            ApagaSelecao();
+    const programacao::ControleProgramacao::Alteracao feita = std::exchange(m_postAtual, {});
+    Controle.GravaCache();
+    if (feita.selecao) {
+        const QString legenda = Controle.RegistraMarca(MainTable->recNo());
+        if (!legenda.isEmpty())
+            btnLiberarOP->setText(legenda);
     }
-    if (turno)
-        AplicaTurnoSelecionados(turno, m_valorTurno);
+    if (feita.turno)
+        AplicaTurnoSelecionados(feita.turno, feita.valor);
     MainTableAfterScroll();
 }
 
@@ -930,7 +723,7 @@ void TF_ProgramacaoOrdemProducao::B_NovoClick() {
 }
 
 void TF_ProgramacaoOrdemProducao::B_AlteraClick() {
-    if (!MainTable->active() || MainTable->isEmpty())
+    if (!TemOrdemAtual())
         return;
     struct Depois {
         TF_ProgramacaoOrdemProducao *w;
@@ -945,7 +738,7 @@ void TF_ProgramacaoOrdemProducao::B_AlteraClick() {
 }
 
 void TF_ProgramacaoOrdemProducao::B_ExcluiClick() {
-    if (!MainTable->active() || MainTable->isEmpty())
+    if (!TemOrdemAtual())
         return;
     if (LinhaMae(MainTable->recNo()))
         ExcluiOpMae();

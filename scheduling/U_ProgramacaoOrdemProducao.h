@@ -3,6 +3,7 @@
 #include "framework/C_EntryGrid5.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/db/UpdateSql.h"
+#include "scheduling/ControleProgramacao.h"
 
 #include <QDate>
 #include <QList>
@@ -30,11 +31,6 @@ namespace grid {
 struct RowRef;
 }
 
-// The selection of the industrialised grid: order numbers in the order they were marked and,
-// at the same index, the caption the release button would show for each.
-extern QList<int> OPsSelecionadas;
-extern QStringList LegendasLiberacao;
-
 // The production-scheduling window: a line's orders as generic list, week planner and
 // industrialised grid.
 class TF_ProgramacaoOrdemProducao : public TF_EntryGrid5 {
@@ -51,7 +47,8 @@ public:
     bool v_estoque_on_line = false;
     bool AceitaMotivo = false;
 
-    QToolButton *b_copiar, *b_novaOpMae, *b_encerrar, *b_insumos, *b_fechar, *b_gerarConsumo, *b_liberarOp;
+    QToolButton *b_copiar, *b_novaOpMae, *B_Encerrar, *B_Insumos, *b_fechar, *SpeedButton1, *btnLiberarOP;
+    QToolButton *Divisor1, *Divisor2;
     QComboBox *cbLinhaProducao;
     QTabWidget *PageControl1;
     QWidget *TabGenerica, *TabProgramada, *TabIndustrializados, *TabProducaoEncomenda;
@@ -66,6 +63,9 @@ public:
 
     TF_ProgramacaoOrdemProducaoDetalhe *F_Detalhe = nullptr;
     TF_ProgramacaoOrdemProducaoDetalheMae *F_DetalheMae = nullptr;
+
+    // The list's rules, without widgets.
+    programacao::ControleProgramacao Controle;
 
     // The line chosen in the chooser (Q_Empresa's current record); false when there is none.
     bool TemLinha() const;
@@ -88,9 +88,8 @@ public:
     bool LinhaMae(int row) const;
     bool LocalizaOrdem(double id, int tabelaMae);
 
-    void ApagaSelecao();
-    void PercorreLinhas(const std::function<void(const grid::RowRef &)> &corpo);
-    QString LegendaLiberacao(int row) const;
+    // The industrialised grid's rows in their displayed order (a group row stands for its first record).
+    std::vector<int> LinhasExibidas();
 
 protected:
     void B_NovoClick() override;
@@ -103,7 +102,7 @@ protected:
 
 private:
     void CriaTela();
-    void CriaGrids();
+    void LigaAbas();
     void ConfiguraMainTable();
     void ConfiguraTabelaMae();
     void FormShow();
@@ -113,19 +112,17 @@ private:
     void MainTableNewRecord();
     void MainTableBeforePost();
     void AtualizaBotoesLinha();
-    void ItemPlanner(planner::Item &item, int row) const;
     void AlteraRegistroAtual();
     void NovaOpMae();
     void ExcluiOpMae();
     void EditaOpMae(double id);
     void AposAlteracao();
-    void GravaCache();
+    void AtualizaAbas();
+    // The order actions act on the chosen planner item on "Programadas".
+    bool TemOrdemAtual() const;
 
-    // Field changes the after-post step reacts to.
-    bool m_selecaoAlterada = false;
-    int m_turnoAlterado = 0;
-    int m_valorTurno = 0;
-    bool m_percorrendo = false;
+    // The check-box change of the post now running.
+    programacao::ControleProgramacao::Alteracao m_postAtual;
     bool m_linhaEditando = false;
 };
 

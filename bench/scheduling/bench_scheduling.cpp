@@ -1,7 +1,7 @@
 // The scheduling window on a line with 20,000 orders in its programmed window: Find beside the plain
-// fetch of the listed rows' stored columns with their joins, opening the window to its first paint, and
-// "Selecionar Todos" and a shift click over 2,000 marked industrialised orders beside the same UPDATEs run
-// bare.
+// fetch of the listed rows' stored columns with their joins, opening the window to its first paint,
+// "Selecionar Todos" and "Inverter Seleção" over 20,000 industrialised orders, and a shift click over
+// 2,000 marked ones beside one bare set-based UPDATE per table with the same ids.
 #include "host/Module.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTabWidget>
@@ -39,9 +40,10 @@ void exec(const QString &sql) {
     q.execSql();
 }
 
-// 2,000 industrialised orders of today on the first industrialised line, numbered apart from the
-// plant's own; removed again at the end.
+// 20,000 industrialised orders of today on the first industrialised line, numbered apart from the
+// plant's own, the first 2,000 with a production order; removed again at the end.
 constexpr int kBase = 900000000;
+constexpr int kOrdens = 20000;
 constexpr int kMarcadas = 2000;
 
 void removeOrdens() {
@@ -61,7 +63,7 @@ double criaOrdens() {
              "l.id_linha_producao, 'Bench ' || g, 'I', g, current_date + interval '8 hours' "
              "from generate_series(1, %2) g, tavro_pcp.linha_producao l where l.id_linha_producao = %3")
              .arg(kBase)
-             .arg(kMarcadas)
+             .arg(kOrdens)
              .arg(linha));
     exec(QStringLiteral("insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp) "
                         "select %1 + g, %1 + g from generate_series(1, %2) g")
@@ -148,14 +150,19 @@ double findBare(const db::Params &params, int *rows) {
     return ms(t);
 }
 
-// One UPDATE per order, in one transaction, as prepared statements.
-double updatesBare(const QString &sql, const std::function<void(db::Query &, int)> &bind) {
+// The shift walk done bare: one UPDATE per table with the same id array, in one transaction.
+double turnoBare(const QString &ids, int valor) {
     QElapsedTimer t;
     t.start();
     DataBase().startTransaction();
-    db::Query q(DataBase(), sql);
-    for (int i = 1; i <= kMarcadas; ++i) {
-        bind(q, i);
+    for (const char *tabela :
+         {"tavro_pcp.tabela_pcp", "tavro_pcp.item_tabela_pcp", "tavro_pcp.ordem_producao"}) {
+        db::Query q(DataBase(),
+                    QStringLiteral("update %1 set turno1 = :v where id_tabela_pcp = any(cast(:ids as "
+                                   "numeric[]))")
+                        .arg(QString::fromLatin1(tabela)));
+        q.params().setFloat(QStringLiteral("v"), valor);
+        q.params().setText(QStringLiteral("ids"), ids);
         q.execSql();
     }
     DataBase().commit();
@@ -241,61 +248,57 @@ int main(int argc, char **argv) {
         w.PageControl1->setCurrentWidget(w.TabIndustrializados);
         w.grab().save(dir + QStringLiteral("/industrializados.png"));
     }
-    std::vector<double> marca, marcaBare, turno, turnoBare;
-    for (int i = 0; i < 3; ++i) {
+    // The first 2,000 orders, as the shift walk will take them.
+    QStringList idList;
+    for (int k = 1; k <= kMarcadas; ++k)
+        idList << QString::number(kBase + k);
+    const QString ids = u'{' + idList.join(u',') + u'}';
+    std::vector<double> marca, inverte, desmarca, turno, bareTurno;
+    int listadas = 0;
+    for (int i = 0; i < 5; ++i) {
         auto *w = new TF_ProgramacaoOrdemProducao();
+        w->resize(1280, 800);
         w->show();
         QApplication::processEvents();
         w->EscolheLinha(linhaI);
         w->PageControl1->setCurrentWidget(w->TabIndustrializados);
+        listadas = w->MainTable->recordCount();
         QElapsedTimer t;
         t.start();
-        w->SelecionarOP(1);
+        w->b_selecionarTodos->click();
         marca.push_back(ms(t));
-        if (OPsSelecionadas.size() < kMarcadas)
+        if (OPsSelecionadas.size() < kOrdens)
             std::fprintf(stderr, "only %d orders marked\n", int(OPsSelecionadas.size()));
-        // the row writes the list would send without changed-only writing
-        marcaBare.push_back(updatesBare(
-            QStringLiteral("update tavro_pcp.tabela_pcp set situacao = situacao, prioridade = prioridade,"
-                           " descricao = descricao, turno1 = turno1 where id_tabela_pcp = :id"),
-            [](db::Query &q, int i) { q.params().setFloat(QStringLiteral("id"), kBase + i); }));
+        t.restart();
+        w->InverterSelecaoOP();
+        inverte.push_back(ms(t));
+        t.restart();
+        w->b_desmarcarTodos->click();
+        desmarca.push_back(ms(t));
 
+        // Mark the first 2,000 orders, then click a shift on one of them.
+        std::vector<int> linhas;
+        const int fId = w->MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).index();
+        for (int r = 0; r < w->MainTable->recordCount(); ++r)
+            if (w->MainTable->value(r, fId).toInt() <= kBase + kMarcadas &&
+                w->MainTable->value(r, fId).toInt() > kBase)
+                linhas.push_back(r);
+        w->Controle.SelecionarOP(1, linhas, true);
         const int valor = (i % 2 == 0) ? 1 : 0;
         t.restart();
         w->AplicaTurnoSelecionados(1, valor);
         turno.push_back(ms(t));
-        const int volta = 1 - valor;
-        QElapsedTimer tb;
-        tb.start();
-        DataBase().startTransaction();
-        {
-            db::Query q(
-                DataBase(),
-                QStringLiteral("update tavro_pcp.tabela_pcp set turno1 = :v where id_tabela_pcp = :id"));
-            for (int k = 1; k <= kMarcadas; ++k) {
-                q.params().setFloat(QStringLiteral("v"), volta);
-                q.params().setFloat(QStringLiteral("id"), kBase + k);
-                q.execSql();
-            }
-            for (const char *tabela : {"tavro_pcp.item_tabela_pcp", "tavro_pcp.ordem_producao"}) {
-                db::Query b(DataBase(),
-                            QStringLiteral("update %1 set turno1 = :v where id_tabela_pcp >= :base")
-                                .arg(QString::fromLatin1(tabela)));
-                b.params().setFloat(QStringLiteral("v"), volta);
-                b.params().setFloat(QStringLiteral("base"), kBase);
-                b.execSql();
-            }
-        }
-        DataBase().commit();
-        turnoBare.push_back(ms(tb));
+        bareTurno.push_back(turnoBare(ids, 1 - valor));
         delete w;
     }
+    std::printf("\"Selecionar Todos\" over %d orders: %.1f ms (goal 200 ms, ratio to goal %.2f); "
+                "\"Inverter Seleção\" %.1f ms (ratio to goal %.2f); \"Desmarcar Todos\" %.1f ms\n",
+                listadas, median(marca), median(marca) / 200.0, median(inverte), median(inverte) / 200.0,
+                median(desmarca));
     std::printf(
-        "\"Selecionar Todos\" over %d orders: %.1f ms (no row written), beside %d bare row UPDATEs %.1f ms, "
-        "ratio %.2f\n",
-        kMarcadas, median(marca), kMarcadas, median(marcaBare), median(marca) / median(marcaBare));
-    std::printf("shift click over %d marked orders: %.1f ms, the same UPDATEs bare %.1f ms, ratio %.2f\n",
-                kMarcadas, median(turno), median(turnoBare), median(turno) / median(turnoBare));
+        "shift click over %d marked orders: %.1f ms, bare set-based UPDATE per table %.1f ms, ratio %.2f "
+        "(goal 1.5)\n",
+        kMarcadas, median(turno), median(bareTurno), median(turno) / median(bareTurno));
     removeOrdens();
     module::Exit();
     return 0;

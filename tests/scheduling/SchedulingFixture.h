@@ -2,6 +2,7 @@
 
 #include "platform/core/Guard.h"
 #include "platform/grid/Grid.h"
+#include "platform/planner/WeekPlanner.h"
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
 #include "tests/framework/FormFixture.h"
 
@@ -112,6 +113,16 @@ protected:
         grid::Grid *g = window->grdIndustrializados;
         const QModelIndex i = g->gridModel()->indexOfSourceRow(row, g->columnIndex(field));
         return g->gridModel()->flags(i) & (Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
+    }
+    // A click on an order's planner item, as a planner chooses it.
+    bool escolheItem(int id, int mae = 0) {
+        planner::WeekPlanner *p = window->plnProgramadas;
+        const QString key = QString::number(mae) + u'-' + QString::number(id);
+        const QRect r = p->itemRect(key);
+        if (!r.isValid())
+            return false;
+        QTest::mouseClick(p->viewport(), Qt::LeftButton, {}, r.center());
+        return p->selectedKey().toString() == key;
     }
     QString sql(const QString &s) const { return database->scalar(s).toString(); }
     QStringList textos() const {

@@ -77,8 +77,8 @@ TEST_F(Scheduling, IndustrialisedOrdersAreListedByDayOfThePeriod) {
     EXPECT_EQ(linhas(), (QStringList{"2", "3"}));
     EXPECT_EQ(w.PageControl1->currentWidget(), w.TabIndustrializados);
     EXPECT_FALSE(w.PageControl1->isTabVisible(w.PageControl1->indexOf(w.TabProgramada)));
-    EXPECT_TRUE(w.b_liberarOp->isVisible());
-    EXPECT_TRUE(w.b_encerrar->isVisible());
+    EXPECT_TRUE(w.btnLiberarOP->isVisible());
+    EXPECT_TRUE(w.B_Encerrar->isVisible());
     EXPECT_TRUE(w.grdIndustrializados->isBandVisible(w.BandaTurno));
     // shifts shown only for the shifts that exist
     EXPECT_TRUE(w.grdIndustrializados->isColumnVisible("TURNO3"));
@@ -109,15 +109,15 @@ TEST_F(Scheduling, MotherOrdersComeFirstAndDisableTheOrderActions) {
     EXPECT_EQ(o2->color, QColor(0xFF, 0xFF, 0x80));
     EXPECT_EQ(o2->textColor, QColor(Qt::blue));
 
-    const QList<QToolButton *> acoes{w.b_copiar,   w.B_Print,  w.b_insumos,
-                                     w.b_encerrar, w.b_fechar, w.b_liberarOp};
-    w.MainTable->setRecNo(0);
+    const QList<QToolButton *> acoes{w.b_copiar,   w.B_Print,  w.B_Insumos,
+                                     w.B_Encerrar, w.b_fechar, w.btnLiberarOP};
+    ASSERT_TRUE(escolheItem(1, 1));
     for (QToolButton *b : acoes)
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    w.MainTable->setRecNo(2);
+    ASSERT_TRUE(escolheItem(2));
     for (QToolButton *b : acoes)
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_EQ(w.b_liberarOp->text(), QStringLiteral("&Desfazer Liberação"));
+    EXPECT_EQ(w.btnLiberarOP->text(), QStringLiteral("&Desfazer Liberação"));
 }
 
 TEST_F(Scheduling, MarkingKeepsTheSelectionListsInStepAndWritesNothing) {
@@ -133,7 +133,7 @@ TEST_F(Scheduling, MarkingKeepsTheSelectionListsInStepAndWritesNothing) {
     ASSERT_TRUE(marca(linhaDe(2), "SELECIONADO", false));
     EXPECT_EQ(OPsSelecionadas, (QList<int>{1, 3}));
     EXPECT_EQ(LegendasLiberacao, (QStringList{"&Desfazer Liberação", "&Liberar OP"}));
-    EXPECT_EQ(w.b_liberarOp->text(), QStringLiteral("&Desfazer Liberação"));
+    EXPECT_EQ(w.btnLiberarOP->text(), QStringLiteral("&Desfazer Liberação"));
     EXPECT_EQ(w.UPD_MainTable.statementsRun, antes);
     // any reload empties both lists
     w.AtualizaGrid();
@@ -338,7 +338,7 @@ TEST_F(Scheduling, MotherOrdersAreCreatedAndDeletedDetachingTheirOrders) {
     w.AtualizaGrid();
     ASSERT_EQ(linhas(), (QStringList{"M " + mae, "1"}));
 
-    w.MainTable->setRecNo(0);
+    ASSERT_TRUE(escolheItem(mae.toInt(), 1));
     answers = {msg::Button::Yes};
     w.B_Exclui->click();
     EXPECT_EQ(messages.back().text, "Deseja excluir a OP Mãe " + mae + "?");
@@ -355,9 +355,9 @@ TEST_F(Scheduling, DeletingAnOrderAsksAndAnOrderWithDependantsStays) {
     auto &w = abre();
     baseDate(QDate(2023, 3, 15));
     answers = {msg::Button::Yes, msg::Button::Yes};
-    w.LocalizaOrdem(1, 0);
+    ASSERT_TRUE(escolheItem(1));
     w.B_Exclui->click();
-    w.LocalizaOrdem(2, 0);
+    ASSERT_TRUE(escolheItem(2));
     w.B_Exclui->click();
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_EQ(sql("select string_agg(id_tabela_pcp::text, ' ') from tavro_pcp.tabela_pcp"), "2");
@@ -395,7 +395,7 @@ TEST_F(Scheduling, TheEditorWritesOnlyWhatChangedKeepingAnotherPlannersChange) {
     baseDate(QDate(2023, 3, 15));
     // another planner changes the quantity after the list was read
     database->exec("update tavro_pcp.tabela_pcp set quantidade = 77 where id_tabela_pcp = 1");
-    w.LocalizaOrdem(1, 0);
+    ASSERT_TRUE(escolheItem(1));
     onNextModal([&](QWidget *) {
         auto *ed = w.F_Detalhe;
         EXPECT_EQ(ed->edtOrdemDeProducao->text(), QStringLiteral("1"));
@@ -410,4 +410,198 @@ TEST_F(Scheduling, TheEditorWritesOnlyWhatChangedKeepingAnotherPlannersChange) {
     EXPECT_EQ(linhas(), QStringList{"1"}); // reloaded on the same order
     EXPECT_EQ(valor(0, "QUANTIDADE").toInt(), 77);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Scheduling, NewOrdersStoreNoShiftAndTheListsLotFlagAndOfferTheOperationEveryTime) {
+    auto &w = abre();
+    for (const char *descricao : {"primeira", "segunda"}) {
+        bool operacao = false;
+        onNextModal([&](QWidget *) {
+            auto *ed = w.F_Detalhe;
+            operacao = ed->rgOperacao->isEnabled();
+            digita(ed->edtFamilia, "10");
+            digita(ed->edtDescricao, QString::fromLatin1(descricao));
+            QTest::mouseClick(ed->findChild<QToolButton *>("B_Grava"), Qt::LeftButton);
+            if (ed->isVisible())
+                ed->reject();
+        });
+        w.B_Novo->click();
+        EXPECT_TRUE(operacao) << descricao;
+    }
+    EXPECT_EQ(sql("select string_agg(descricao || ':' || turno1 || turno2 || turno3 || turno4 || ':' || "
+                  "coalesce(lote_abate_etiqueta::text, 'null'), ' ' order by id_tabela_pcp) "
+                  "from tavro_pcp.tabela_pcp"),
+              QStringLiteral("PRIMEIRA:0000:0 SEGUNDA:0000:0"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Scheduling, AFailedShiftWalkLeavesTheListAsStoredAndHandsNothingToTheNextClick) {
+    for (int id : {1, 2, 3})
+        ordem(id, 2, "localtimestamp(0)");
+    database->exec(R"(
+        insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp) values (10, 1);
+        create function public.recusa() returns trigger language plpgsql as
+            $$ begin raise exception 'recusado pelo servidor'; end $$;
+        create trigger recusa before update on tavro_pcp.ordem_producao
+            for each row execute function public.recusa();
+    )");
+    auto &w = abre(2);
+    for (int id : {1, 2})
+        ASSERT_TRUE(marca(linhaDe(id), "SELECIONADO", true));
+    marca(linhaDe(3), "TURNO2", true);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains("recusado pelo servidor")) << errors.first().toStdString();
+    for (int id : {1, 2, 3})
+        EXPECT_EQ(valor(linhaDe(id), "TURNO2").toInt(), 0) << id;
+    EXPECT_FALSE(w.MainTable->editing());
+    EXPECT_FALSE(w.MainTable->updatesPending());
+    EXPECT_EQ(sql("select sum(turno2) from tavro_pcp.tabela_pcp"), "0");
+
+    // the next mark is only a mark
+    database->exec("drop trigger recusa on tavro_pcp.ordem_producao");
+    ASSERT_TRUE(marca(linhaDe(3), "SELECIONADO", true));
+    EXPECT_EQ(sql("select sum(turno2) from tavro_pcp.tabela_pcp"), "0");
+    EXPECT_EQ(sql("select turno2 from tavro_pcp.ordem_producao"), "0");
+    EXPECT_EQ(OPsSelecionadas, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(Scheduling, AfterTheShiftWalkTheGridIsOnTheOrderThatWasCurrent) {
+    for (int id : {1, 2, 3, 4})
+        ordem(id, 2, "localtimestamp(0)");
+    auto &w = abre(2);
+    for (int id : {1, 4})
+        ASSERT_TRUE(marca(linhaDe(id), "SELECIONADO", true));
+    ASSERT_TRUE(marca(linhaDe(2), "TURNO1", true));
+    EXPECT_EQ(sql("select string_agg(id_tabela_pcp || ':' || turno1, ' ' order by id_tabela_pcp) from "
+                  "tavro_pcp.tabela_pcp"),
+              QStringLiteral("1:1 2:0 3:0 4:1"));
+    EXPECT_EQ(w.MainTable->recNo(), linhaDe(2));
+    EXPECT_EQ(w.grdIndustrializados->focusedSourceRow(), linhaDe(2));
+    EXPECT_FALSE(w.grdIndustrializados->focusedIsGroup());
+}
+
+TEST_F(Scheduling, UnmarkingAllGivesTheReleaseButtonTheCurrentOrdersCaption) {
+    ordem(1, 2, "localtimestamp(0)", "liberado = 1");
+    ordem(2, 2, "localtimestamp(0)");
+    auto &w = abre(2);
+    ASSERT_TRUE(marca(linhaDe(1), "SELECIONADO", true));
+    ASSERT_TRUE(marca(linhaDe(2), "SELECIONADO", true));
+    ASSERT_EQ(w.btnLiberarOP->text(), QStringLiteral("&Desfazer Liberação"));
+    w.b_desmarcarTodos->click();
+    EXPECT_TRUE(OPsSelecionadas.isEmpty());
+    const bool liberada = w.MainTable->fieldByName("LIBERADO").asInteger() != 0;
+    EXPECT_EQ(w.btnLiberarOP->text(),
+              liberada ? QStringLiteral("&Desfazer Liberação") : QStringLiteral("&Liberar OP"));
+    w.MainTable->setRecNo(linhaDe(2));
+    EXPECT_EQ(w.btnLiberarOP->text(), QStringLiteral("&Liberar OP"));
+}
+
+TEST_F(Scheduling, TheTabsFollowTheChosenLineAndItsCompany) {
+    database->exec(R"(
+        update tavro_pcp.parametros set usa_ordem_producao_generica = 1 where codigo_empresa = 2;
+        insert into tavro_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, tipo_processo)
+            values (5, 2, 'E Desossa Dois', 'D'), (6, 2, 'F Industrializados Dois', 'I');
+        insert into tavro_pcp.usuario_linha_producao values (5, session_user), (6, session_user);
+    )");
+    ordem(1, 5, "null");
+    ordem(2, 5, "localtimestamp(0)");
+    database->exec("insert into tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, "
+                   "descricao, origem, "
+                   "prioridade) values (3, 2, 6, 'OP 3', 'I', 3)");
+    auto &w = abre();
+    QTabWidget *abas = w.PageControl1;
+    auto visivel = [&](QWidget *aba) { return abas->isTabVisible(abas->indexOf(aba)); };
+    EXPECT_FALSE(visivel(w.TabGenerica)); // the first line's company uses none
+    const struct {
+        int linha;
+        bool genericas;
+        QWidget *aba;
+        QStringList lista;
+        QStringList genericasLista; // empty: not read here
+    } casos[] = {
+        {5, true, w.TabProgramada, {"2"}, {"1"}},
+        {6, true, w.TabIndustrializados, {}, {}},
+        {1, false, w.TabProgramada, {}, {}},
+    };
+    for (const auto &c : casos) {
+        w.EscolheLinha(c.linha);
+        EXPECT_EQ(visivel(w.TabGenerica), c.genericas) << c.linha;
+        EXPECT_EQ(abas->currentWidget(), c.aba) << c.linha;
+        EXPECT_EQ(linhas(), c.lista) << c.linha;
+        if (c.genericas && !c.genericasLista.isEmpty()) {
+            abas->setCurrentWidget(w.TabGenerica);
+            EXPECT_EQ(linhas(), c.genericasLista) << c.linha;
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Scheduling, OnThePlannerTheOrderButtonsActOnTheChosenItemOnly) {
+    ordem(1, 1, "localtimestamp(0)");
+    auto &w = abre();
+    ASSERT_EQ(linhas(), QStringList{"1"});
+    EXPECT_FALSE(w.B_Altera->isEnabled());
+    EXPECT_FALSE(w.B_Exclui->isEnabled());
+    w.Exclui1->trigger();
+    w.B_Exclui->click();
+    EXPECT_TRUE(messages.empty());
+    ASSERT_TRUE(escolheItem(1));
+    EXPECT_TRUE(w.B_Altera->isEnabled());
+    EXPECT_TRUE(w.B_Exclui->isEnabled());
+    answer = msg::Button::No;
+    w.B_Exclui->click();
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(sql("select count(*) from tavro_pcp.tabela_pcp"), "1");
+}
+
+TEST_F(Scheduling, TheToolbarHasItsDividersAndItsNamedButtonsInPlace) {
+    auto &w = abre(2);
+    QStringList ordem;
+    for (const char *n : {"B_Print", "B_Sair", "Divisor1", "b_copiar", "b_novaOpMae", "Divisor2",
+                          "B_Encerrar", "B_Insumos", "b_fechar"}) {
+        auto *b = w.ToolBar1->findChild<QWidget *>(QString::fromLatin1(n), Qt::FindDirectChildrenOnly);
+        ASSERT_TRUE(b) << n;
+        EXPECT_TRUE(b->isVisible()) << n;
+        ordem << n;
+    }
+    for (int i = 1; i < ordem.size(); ++i) {
+        auto *a = w.ToolBar1->findChild<QWidget *>(ordem[i - 1]);
+        auto *b = w.ToolBar1->findChild<QWidget *>(ordem[i]);
+        EXPECT_EQ(a->x() + a->width(), b->x()) << ordem[i].toStdString();
+    }
+    for (const char *n : {"SpeedButton1", "btnLiberarOP"})
+        EXPECT_TRUE(w.ToolBar1->findChild<QToolButton *>(QString::fromLatin1(n))) << n;
+    EXPECT_EQ(w.findChild<QToolButton *>("SpeedButton1")->text(), QStringLiteral("&Gerar Consumo"));
+    EXPECT_EQ(w.findChild<QToolButton *>("btnLiberarOP")->text(), QStringLiteral("&Liberar OP"));
+}
+
+TEST_F(Scheduling, ARefusedCheckBoxPostLeavesTheRowAsItWasAndEscCancelsAnEdit) {
+    ordem(1, 2, "localtimestamp(0)");
+    ordem(2, 2, "localtimestamp(0)");
+    auto &w = abre(2);
+    database->exec("update tavro_pcp.linha_producao set ativa = 0 where id_linha_producao = 2");
+    // an edit still open on the row, then a mark on it: the post writes, and the line refuses it
+    w.MainTable->setRecNo(linhaDe(1));
+    w.MainTable->edit();
+    w.MainTable->fieldByName("DESCRICAO").setValue("TROCADA");
+    marca(linhaDe(1), "SELECIONADO", true);
+    EXPECT_EQ(textos(), QStringList{"ATENÇÃO: A linha de produção informada está desativada !"});
+    EXPECT_FALSE(w.MainTable->editing());
+    EXPECT_EQ(valor(linhaDe(1), "DESCRICAO").toString(), QStringLiteral("OP 1"));
+    EXPECT_EQ(valor(linhaDe(1), "SELECIONADO").toInt(), 0);
+    EXPECT_TRUE(OPsSelecionadas.isEmpty());
+    w.MainTable->setRecNo(linhaDe(2));
+    w.MainTable->setRecNo(linhaDe(1));
+    EXPECT_EQ(messages.size(), 1u); // nothing re-posts on a move
+
+    // Esc in the grid cancels the row's edit and leaves the window open
+    w.MainTable->edit();
+    w.MainTable->fieldByName("DESCRICAO").setValue("OUTRA");
+    w.grdIndustrializados->view()->setFocus();
+    QTest::keyClick(w.grdIndustrializados->view(), Qt::Key_Escape);
+    EXPECT_FALSE(w.MainTable->editing());
+    EXPECT_EQ(valor(linhaDe(1), "DESCRICAO").toString(), QStringLiteral("OP 1"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(sql("select descricao from tavro_pcp.tabela_pcp where id_tabela_pcp = 1"), "OP 1");
 }

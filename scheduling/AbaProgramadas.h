@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QDateEdit;
+namespace db {
+class DataSetTableModel;
+}
+namespace planner {
+class WeekPlanner;
+class ItemSource;
+struct Item;
+} // namespace planner
+namespace programacao {
+class ControleProgramacao;
+}
+
+// "Programadas": the base date and the week planner of the programmed orders.
+class AbaProgramadas : public QWidget {
+    Q_OBJECT
+public:
+    AbaProgramadas(db::DataSetTableModel *ordens, const programacao::ControleProgramacao &controle,
+                   QWidget *parent = nullptr);
+
+    QDateEdit *cxDatePeriodo;
+    planner::WeekPlanner *plnProgramadas;
+    planner::ItemSource *ItemSourceOrdens;
+
+private:
+    // The colours that tell an order's state.
+    void ItemPlanner(planner::Item &item, int row) const;
+
+    const programacao::ControleProgramacao &m_controle;
+};
