@@ -90,6 +90,7 @@ TF_ProgramacaoOrdemProducao::TF_ProgramacaoOrdemProducao(QWidget *parent) : TF_E
 
     F_Detalhe = new TF_ProgramacaoOrdemProducaoDetalhe(this);
     F_Detalhe->LigaOrdens(DS_MainTable);
+    F_Detalhe->Janela = this;
     F_DetalheMae = new TF_ProgramacaoOrdemProducaoDetalheMae(this);
     F_DetalheMae->Liga(Q_TabelaMae.get());
     OPsSelecionadas.clear();
@@ -627,6 +628,15 @@ void TF_ProgramacaoOrdemProducao::AtualizaGrid() {
 
 void TF_ProgramacaoOrdemProducao::setarCaptionBotaoFechar() {
     // The closing actions give the button its caption; until they exist it keeps its own.
+}
+
+db::DataSet *TF_ProgramacaoOrdemProducao::LinhaEscolhida() {
+    return Q_Empresa.get();
+}
+
+QString TF_ProgramacaoOrdemProducao::LegendaFechar() {
+    setarCaptionBotaoFechar();
+    return b_fechar->text();
 }
 
 void TF_ProgramacaoOrdemProducao::AjustaQntdTurnos() {
