@@ -1,5 +1,9 @@
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
 
+#include "dialogs/U_ProgramacaoOrdemProducaoDetalheInsumos.h"
+#include "dialogs/U_ProgramacaoOrdemProducaoDetalheItem.h"
+#include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateria.h"
+#include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual.h"
 #include "editor/IJanelaProgramacao.h"
 #include "editor/ProgramacaoDetalheSql.h"
 #include "framework/C_PesquisaGlobal5.h"
@@ -46,6 +50,12 @@ TF_ProgramacaoOrdemProducaoDetalhe::TF_ProgramacaoOrdemProducaoDetalhe(QWidget *
     setObjectName(QStringLiteral("F_ProgramacaoOrdemProducaoDetalhe"));
     setWindowTitle(QStringLiteral("Detalhes Programação de Produção"));
     resize(980, 680);
+    F_DetalheMateria = new TF_ProgramacaoOrdemProducaoDetalheMateria(this);
+    F_DetalheItem = new TF_ProgramacaoOrdemProducaoDetalheItem(this);
+    F_DetalheMateriaPrimaManual = new TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual(this);
+    F_DetalheInsumos = new TF_ProgramacaoOrdemProducaoDetalheInsumos(this);
+    F_DetalheMateriaPrimaManual->vLoteAnterior = QVariant();
+    F_DetalheMateriaPrimaManual->vProdutoAnterior = QVariant();
 
     B_Pausar = AddToolButton(QStringLiteral("B_Pausar"), QStringLiteral("&Pausar"), QString(), 3);
     B_Pausar->hide(); // the form never shows it; its action does nothing while hidden
@@ -535,6 +545,9 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow() {
     // 12. the line comes from the scheduling window
     edtLinha->setEnabled(false);
     btnLinha->setEnabled(false);
+    // 15. the manual weighings start with no memory
+    F_DetalheMateriaPrimaManual->vLoteAnterior = QVariant();
+    F_DetalheMateriaPrimaManual->vProdutoAnterior = QVariant();
     // 16. tabs, shifts
     ExibeTurnoProducao();
     // 17.

@@ -10,6 +10,10 @@
 #include <memory>
 
 class IJanelaProgramacao;
+class TF_ProgramacaoOrdemProducaoDetalheItem;
+class TF_ProgramacaoOrdemProducaoDetalheMateria;
+class TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual;
+class TF_ProgramacaoOrdemProducaoDetalheInsumos;
 class QLabel;
 class QTabWidget;
 class QToolButton;
@@ -79,6 +83,12 @@ public:
     QToolButton *b_EncerrarFechamento;
     std::unique_ptr<db::DataSet> Q_ItemTabelaPCP, Q_OrdemProducao, Q_Insumos, Q_EscalaAbate, Q_Linha,
         Q_ParametrosPCP, Q_Status;
+
+    // The dialogs of the lists' rows, owned by the editor.
+    TF_ProgramacaoOrdemProducaoDetalheItem *F_DetalheItem;
+    TF_ProgramacaoOrdemProducaoDetalheMateria *F_DetalheMateria;
+    TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual *F_DetalheMateriaPrimaManual;
+    TF_ProgramacaoOrdemProducaoDetalheInsumos *F_DetalheInsumos;
 
     // Binds the header controls to the order list.
     void LigaOrdens(db::DataSource *ordens);

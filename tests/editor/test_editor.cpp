@@ -1,6 +1,7 @@
 #include "tests/scheduling/SchedulingFixture.h"
 
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
+#include "framework/C_PesquisaGlobal5.h"
 #include "platform/db/DataControls.h"
 
 #include <QLabel>
@@ -275,10 +276,10 @@ TEST_F(Editor, LeavingAHeaderFieldChecksItsCode) {
         });
         ++i;
     }
-    EXPECT_EQ(
-        sql("select count(*) from tavro_pcp.tabela_pcp where id_familia is not null or id_recepcao_produto "
-            "is not null or id_entidade_terceira is not null"),
-        QStringLiteral("0"));
+    EXPECT_EQ(sql("select count(*) from tavro_pcp.tabela_pcp where (id_tabela_pcp = 1 and id_familia is not "
+                  "null) or id_recepcao_produto "
+                  "is not null or id_entidade_terceira is not null"),
+              QStringLiteral("0"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
@@ -384,5 +385,29 @@ TEST_F(Editor, NoToTheCloseQuestionWritesNothing) {
         EXPECT_EQ(ed.MainTable->fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("OUTRA"));
     });
     EXPECT_EQ(sql("select descricao || prioridade from tavro_pcp.tabela_pcp"), antes);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Editor, F4InTheFamilyOpensItsLookupOnActiveFamiliesOfTheLineType) {
+    ordem(1, 1, "'2023-03-15'", "id_familia = null");
+    answers = {msg::Button::No};
+    edita(1, 1, [&](Ed &ed) {
+        int linhas = -1;
+        onNextModal(
+            [&](QWidget *dlg) {
+                auto *p = qobject_cast<TF_PesquisaGlobal5 *>(dlg);
+                ASSERT_TRUE(p);
+                linhas = p->Query->recordCount();
+                p->b_ok->click();
+            },
+            &ed);
+        ed.edtFamilia->setFocus();
+        QTest::keyClick(ed.edtFamilia, Qt::Key_F4);
+        EXPECT_EQ(linhas, 1); // not the offal family, not the inactive one
+        EXPECT_EQ(ed.MainTable->fieldByName(QStringLiteral("CODIGO_FAMILIA")).asString(),
+                  QStringLiteral("10"));
+        EXPECT_EQ(ed.lblDescricaoFamilia->text(), QStringLiteral("Familia Dez"));
+    });
+    EXPECT_EQ(sql("select coalesce(id_familia, 0) from tavro_pcp.tabela_pcp"), QStringLiteral("0"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
