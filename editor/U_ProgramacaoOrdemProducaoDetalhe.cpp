@@ -235,7 +235,7 @@ QWidget *TF_ProgramacaoOrdemProducaoDetalhe::CriaAba(const char *nome, const QSt
 
 grid::Grid *TF_ProgramacaoOrdemProducaoDetalhe::CriaLista(QWidget *aba, const char *nome, db::DataSet *ds,
                                                           const QStringList &campos,
-                                                          const QStringList &legendas) {
+                                                          const QStringList &legendas, const QString &soma) {
     auto *g = Campo<grid::Grid>(aba, nome);
     auto *modelo = new db::DataSetTableModel(ds, g);
     modelo->setReadOnly(true);
@@ -248,6 +248,10 @@ grid::Grid *TF_ProgramacaoOrdemProducaoDetalhe::CriaLista(QWidget *aba, const ch
         c.readOnly = true;
         if (c.field.startsWith(u"TURNO"))
             c.kind = grid::ColumnKind::CheckBox;
+        if (c.field == soma) {
+            c.footer = grid::Summary::Sum;
+            c.displayFormat = QStringLiteral(",0.00");
+        }
         g->addColumn(c);
     }
     aba->layout()->addWidget(g);
@@ -373,13 +377,9 @@ void TF_ProgramacaoOrdemProducaoDetalhe::CriaAbas() {
                   {QStringLiteral("Sequência"), QStringLiteral("Lote"), QStringLiteral("Curral"),
                    QStringLiteral("O.C."), QStringLiteral("Pecuarista"), QStringLiteral("Observação"),
                    QStringLiteral("Espécie"), QStringLiteral("Quantidade"), QStringLiteral("Rastreado"),
-                   QStringLiteral("Destino"), QStringLiteral("Previsão Início")});
-    {
-        // The footer sums the heads; the column keeps its place.
-        grid::Column c = grdEscalaAbate->column(grdEscalaAbate->columnIndex(QStringLiteral("QUANTIDADE")));
-        Q_UNUSED(c);
-        grdEscalaAbate->setFooterVisible(true);
-    }
+                   QStringLiteral("Destino"), QStringLiteral("Previsão Início")},
+                  QStringLiteral("QUANTIDADE"));
+    grdEscalaAbate->setFooterVisible(true);
 
     b_EncerrarFechamento = Botao(tsFechamento, "b_EncerrarFechamento", QStringLiteral("&Encerrar Produção"),
                                  QStringLiteral("Encerrar/Reativar Produção"));

@@ -123,7 +123,7 @@ private:
     void CriaAbas();
     QWidget *CriaAba(const char *nome, const QString &legenda);
     grid::Grid *CriaLista(QWidget *aba, const char *nome, db::DataSet *ds, const QStringList &campos,
-                          const QStringList &legendas);
+                          const QStringList &legendas, const QString &soma = {});
     QToolButton *Botao(QWidget *aba, const char *nome, const QString &texto, const QString &dica = {});
     void FormShow();
     void AbreListas();

@@ -431,7 +431,9 @@ void TF_ProgramacaoOrdemProducao::ConfiguraMainTable() {
         const QString n = f.name().toUpper();
         if (n == u"SELECIONADO")
             m_selecaoAlterada = true;
-        else if (n.startsWith(QStringLiteral("TURNO")) && n.size() == 6) {
+        else if (n.startsWith(QStringLiteral("TURNO")) && n.size() == 6 &&
+                 !(F_Detalhe && F_Detalhe->isVisible())) {
+            // a shift of the grid (the editor's shift belongs to its order alone)
             m_turnoAlterado = n.right(1).toInt();
             m_valorTurno = f.value().toInt();
         }

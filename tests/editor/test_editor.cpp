@@ -273,6 +273,10 @@ TEST_F(Editor, LeavingAHeaderFieldChecksItsCode) {
             EXPECT_EQ(ed.MainTable->fieldByName(QString::fromLatin1(c.coluna)).asString(),
                       QString::fromUtf8(c.valor))
                 << i;
+            // a refused code stays until the planner clears it
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Backspace);
         });
         ++i;
     }
@@ -329,12 +333,13 @@ TEST_F(Editor, AShiftGoesToTheOrdersItemsAndRawMaterialWithTheSaveOnly) {
         insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, turno2) values (31, 1, 0), (32, 2, 0);
     )");
     const QString consulta = QStringLiteral(
-        "select (select string_agg(id_item_tabela_pcp || ':' || coalesce(turno2, 0), ' ' order by 1) from "
-        "tavro_pcp.item_tabela_pcp) || ' | ' || (select string_agg(id_ordem_producao || ':' || "
-        "coalesce(turno2, "
-        "0), ' ' order by 1) from tavro_pcp.ordem_producao) || ' | ' || (select string_agg(id_tabela_pcp || "
-        "':' || "
-        "coalesce(turno2, 0), ' ' order by 1) from tavro_pcp.tabela_pcp)");
+        "select (select string_agg(id_item_tabela_pcp || ':' || coalesce(turno2, 0), ' ' order by "
+        "id_item_tabela_pcp) from tavro_pcp.item_tabela_pcp) || ' | ' || (select "
+        "string_agg(id_ordem_producao "
+        "|| ':' || coalesce(turno2, 0), ' ' order by id_ordem_producao) from tavro_pcp.ordem_producao) || ' "
+        "| ' "
+        "|| (select string_agg(id_tabela_pcp || ':' || coalesce(turno2, 0), ' ' order by id_tabela_pcp) from "
+        "tavro_pcp.tabela_pcp)");
     const QString antes = sql(consulta);
     auto turnoNaLista = [](db::DataSet &ds) {
         QStringList r;
