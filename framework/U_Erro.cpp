@@ -1,10 +1,7 @@
 #include "framework/U_Erro.h"
 
-#include "framework/C_Form5.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/DataSetTableModel.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -15,47 +12,47 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableView>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 TF_Erro *F_Erro = nullptr;
 
+std::function<std::unique_ptr<QDialog>(QWidget *)> TF_Erro::CriaInconsistencias;
+
 namespace {
 
-// Until its own window exists, the inconsistencies are listed in a plain single window.
-void listaInconsistencias(QWidget *parent) {
-    auto window = std::make_unique<TF_Single_Form5>(parent);
-    window->setObjectName(QStringLiteral("TF_ProcessarContabilizacaoInconsistencia"));
-    window->setWindowTitle(QStringLiteral("Inconsistências Contábeis"));
-    db::DataSet list(DataBase());
-    list.setSql(
-        QStringLiteral("select data, especie, documento, substr(descricao_erro, 1, 250) as descricao_erro\n"
-                       "  from tavro_fis.inconsistencia_contabilizacao\n"
-                       " order by data, especie"));
-    list.open();
-    if (list.isEmpty())
-        return;
-    auto *view = new QTableView(window->ClientArea);
-    view->setObjectName(QStringLiteral("grdInconsistencias"));
-    auto *model = new db::DataSetTableModel(&list, view);
-    model->setCaption(QStringLiteral("DATA"), QStringLiteral("Data"));
-    model->setCaption(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"));
-    model->setCaption(QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"));
-    model->setCaption(QStringLiteral("DESCRICAO_ERRO"), QStringLiteral("Descrição"));
-    view->setModel(model);
-    view->horizontalHeader()->setStretchLastSection(true);
-    window->ClientLayout->addWidget(view);
-    window->resize(700, 400);
-    window->exec();
-}
+// Writes that are undone when the scope ends: a transaction of its own, or a savepoint inside one
+// the caller still has open.
+class Desfeito {
+public:
+    explicit Desfeito(db::Database &base) : m_base(base), m_proprio(!base.inTransaction()) {
+        if (m_proprio)
+            m_base.startTransaction();
+        else
+            db::Query(m_base, QStringLiteral("savepoint pcp_ctb_online")).execSql();
+    }
+    ~Desfeito() {
+        try {
+            if (m_proprio)
+                m_base.rollback();
+            else
+                db::Query(m_base, QStringLiteral("rollback to savepoint pcp_ctb_online")).execSql();
+        } catch (...) {
+            // a lost session has nothing left to undo
+        }
+    }
+    Desfeito(const Desfeito &) = delete;
+    Desfeito &operator=(const Desfeito &) = delete;
+
+private:
+    db::Database &m_base;
+    bool m_proprio;
+};
 
 } // namespace
-
-std::function<void(QWidget *)> TF_Erro::MostraInconsistencias = listaInconsistencias;
 
 TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("F_Erro"));
@@ -138,7 +135,7 @@ void TF_Erro::Translate(QObject *, std::exception_ptr e) {
         msg::error(text.trimmed().isEmpty() ? db::DbError::lostConnectionMessage() : text);
         return;
     }
-    if (message.contains(QStringLiteral("CTB_ONLINE"))) {
+    if (FalhaContabil(e)) {
         FluxoContabil();
         return;
     }
@@ -159,24 +156,33 @@ void TF_Erro::Translate(QObject *, std::exception_ptr e) {
     exec();
 }
 
-void TF_Erro::FluxoContabil() {
-    db::Query(DataBase(), QStringLiteral("select pkg_inconsistencia_contabil.grava_inconsistencia()"))
-        .execSql();
-    auto clear = [] {
-        db::Query(DataBase(), QStringLiteral("do $$ begin\n"
-                                             "  perform pkg_inconsistencia_contabil.zera_inconsistencia();\n"
-                                             "  delete from tavro_fis.inconsistencia_contabilizacao;\n"
-                                             "end $$"))
-            .execSql();
-    };
+bool TF_Erro::FalhaContabil(std::exception_ptr e) {
+    // Only the server routine's own raise counts: its message starts with the code. A message
+    // that merely repeats what someone typed (a date field, a value) never starts the flow.
     try {
-        if (MostraInconsistencias)
-            MostraInconsistencias(parentWidget());
+        std::rethrow_exception(e);
+    } catch (const db::DbError &x) {
+        static const QRegularExpression raised(QStringLiteral("^\\s*(?:[A-Z]+:\\s+)?CTB_ONLINE\\b"));
+        return x.sqlState() == QLatin1String("P0001") && raised.match(x.message()).hasMatch();
     } catch (...) {
-        clear();
-        throw;
+        return false;
     }
-    clear();
+}
+
+void TF_Erro::FluxoContabil() {
+    // The inconsistencies of this failure are recorded, read and then undone in one transaction:
+    // the rows exist only for this session while it reads them, and no other user's rows are
+    // touched. The window is shown after, with nothing held open in the database.
+    std::unique_ptr<QDialog> janela;
+    {
+        Desfeito desfeito(DataBase());
+        db::Query(DataBase(), QStringLiteral("select pkg_inconsistencia_contabil.grava_inconsistencia()"))
+            .execSql();
+        if (CriaInconsistencias)
+            janela = CriaInconsistencias(parentWidget());
+    }
+    if (janela)
+        janela->exec();
 }
 
 void TF_Erro::CopiaInformacoesTecnicas() {

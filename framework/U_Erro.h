@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <exception>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QPlainTextEdit;
@@ -31,11 +32,14 @@ public:
     // when it does not exist.
     static void Handle(std::exception_ptr e);
 
-    // Shows the recorded accounting inconsistencies (modally, only when there are some).
-    static std::function<void(QWidget *parent)> MostraInconsistencias;
+    // Creates the accounting-inconsistency window with the recorded rows read; none when there are
+    // none. Installed when the module loads (the window lives in a layer above this one).
+    static std::function<std::unique_ptr<QDialog>(QWidget *parent)> CriaInconsistencias;
 
     // The complete message of an exception, as the translation routine receives it.
     static QString MensagemCompleta(std::exception_ptr e);
+    // Whether the failure is the online accounting run refused by the server.
+    static bool FalhaContabil(std::exception_ptr e);
 
 private:
     void FluxoContabil();

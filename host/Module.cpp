@@ -1,5 +1,6 @@
 #include "host/Module.h"
 
+#include "dialogs/U_ProcessarContabilizacaoInconsistencia.h"
 #include "framework/C_FiltroGlobal2.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_Erro.h"
@@ -39,6 +40,7 @@ void Load() {
     // The module works on the host's session only, never on one it opens from the environment.
     DataModule_Library->Database1.setOwnConnectionAllowed(false);
     TF_Erro::Create(DataModule_Library);
+    TF_Erro::CriaInconsistencias = TF_ProcessarContabilizacaoInconsistencia::Cria;
     // The shared lookup runs its statements on the data module's database, so it comes after it.
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5();
     TF_FiltroGlobal2::Instala();

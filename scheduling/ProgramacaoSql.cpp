@@ -37,10 +37,7 @@ QStringList colunasOrdem() {
             "       f.descricao as descricao_familia, f.peso_medio, f.rendimento_total, t.quantidade,"),
         QStringLiteral("       t.quantidade * f.peso_medio as peso_total,"),
         QStringLiteral("       t.quantidade * f.peso_medio * f.rendimento_total / 100 as peso_liquido,"),
-        QStringLiteral("       coalesce((select max(nb.processado) from tavro_pcp.item_tabela_pcp i"),
-        QStringLiteral("                   join tavro_pcp.necessidade_bruta nb on nb.id_item_tabela_pcp = "
-                       "i.id_item_tabela_pcp"),
-        QStringLiteral("                  where i.id_tabela_pcp = t.id_tabela_pcp), 0) as processado,"),
+        QStringLiteral("       coalesce(pr.processado, 0) as processado,"),
         QStringLiteral("       'OP: ' || t.id_tabela_pcp || chr(10) || 'Processo: ' || coalesce(%1, '') || "
                        "chr(10) || chr(10)")
             .arg(descTipoProcesso(QStringLiteral("l.tipo_processo"))),
@@ -63,23 +60,44 @@ QStringList colunasOrdem() {
     };
 }
 
-QString joinsOrdem() {
+// The joins of an order part whose orders `condicao` selects (on the alias "o"). The floor facts of
+// the history and the processed flag of the needs are computed for all the part's orders at once,
+// so that the planner may join them by hash or probe their indexes, whichever is cheaper.
+QString joinsOrdem(const QString &condicao) {
     return QStringLiteral(
-        "  from tavro_pcp.tabela_pcp t\n"
-        "  left join tavro_ven.ordem_venda ov on ov.id_ordem_venda = t.id_ordem_venda\n"
-        "  left join tavro_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao\n"
-        "  left join tavro_pcp.familia f on f.id_familia = t.id_familia\n"
-        "  left join tavro_ven.recepcao_produto rp on rp.id_recepcao_produto = t.id_recepcao_produto\n"
-        "  left join tavro_ven.entidade ef on ef.id_entidade = rp.id_entidade\n"
-        " cross join lateral (select pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(t.id_tabela_pcp) as "
-        "estado,\n"
-        "                            pkg_historico_horas_tabela_pcp.situacao_historico(t.id_tabela_pcp) as "
-        "historico) s");
+               "  from tavro_pcp.tabela_pcp t\n"
+               "  left join tavro_ven.ordem_venda ov on ov.id_ordem_venda = t.id_ordem_venda\n"
+               "  left join tavro_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao\n"
+               "  left join tavro_pcp.familia f on f.id_familia = t.id_familia\n"
+               "  left join tavro_ven.recepcao_produto rp on rp.id_recepcao_produto = t.id_recepcao_produto\n"
+               "  left join tavro_ven.entidade ef on ef.id_entidade = rp.id_entidade\n"
+               "  left join (select h.id_tabela_pcp,\n"
+               "                    (array_agg(h.situacao order by h.id_historico_horas_tabela_pcp desc))[1] "
+               "as ultimo,\n"
+               "                    bool_or(h.data_fim is null) as aberto\n"
+               "               from tavro_pcp.tabela_pcp o\n"
+               "               join tavro_pcp.historico_horas_tabela_pcp h on h.id_tabela_pcp = "
+               "o.id_tabela_pcp\n"
+               "              where %1\n"
+               "              group by h.id_tabela_pcp) hs on hs.id_tabela_pcp = t.id_tabela_pcp\n"
+               "  left join (select i.id_tabela_pcp, max(nb.processado) as processado\n"
+               "               from tavro_pcp.tabela_pcp o\n"
+               "               join tavro_pcp.item_tabela_pcp i on i.id_tabela_pcp = o.id_tabela_pcp\n"
+               "               join tavro_pcp.necessidade_bruta nb on nb.id_item_tabela_pcp = "
+               "i.id_item_tabela_pcp\n"
+               "              where %1\n"
+               "              group by i.id_tabela_pcp) pr on pr.id_tabela_pcp = t.id_tabela_pcp\n"
+               " cross join lateral (select pkg_historico_horas_tabela_pcp.estado_ordem(t.situacao,\n"
+               "                    t.data_encerramento, t.data_fechamento, hs.id_tabela_pcp is not null,\n"
+               "                    coalesce(hs.aberto, false)) as estado, hs.ultimo as historico) s")
+        .arg(condicao);
 }
 
+// The line of the list, 0 for every line. Written on the bare column so that the line's index
+// serves once the parameter is known.
 QString condicaoLinha(const QString &col) {
-    return QStringLiteral("(cast(:ID_LINHA_PRODUCAO as numeric) = 0 or coalesce(%1, 0) = "
-                          "cast(:ID_LINHA_PRODUCAO as numeric))")
+    return QStringLiteral(
+               "(%1 = cast(:ID_LINHA_PRODUCAO as numeric) or cast(:ID_LINHA_PRODUCAO as numeric) = 0)")
         .arg(col);
 }
 
@@ -91,9 +109,30 @@ QString janelaDataBase(const QString &col) {
              db::dialect::addMonths(base, QStringLiteral("1")));
 }
 
+// Whole days of the industrialised period, as a range on the bare column.
 QString periodo(const QString &col) {
-    return QStringLiteral("cast(%1 as date) between cast(:DATA_INICIO as date) and cast(:DATA_FINAL as date)")
-        .arg(col);
+    return QStringLiteral("%1 >= cast(:DATA_INICIO as date) and %1 < cast(:DATA_FINAL as date) + 1").arg(col);
+}
+
+// The orders of one part on the alias `o`: its origin, the list's line, and for programmed orders
+// the part's dates (`datas` names the column as %1).
+QString condicaoParte(const QString &o, const QString &origem, const QString &datas) {
+    return origem.arg(o) + QStringLiteral(" and ") + condicaoLinha(o + QStringLiteral(".id_linha_producao")) +
+           QStringLiteral(" and ((:TIPO = 'G' and %1.situacao = :SITUACAO and %1.data_programacao is null)"
+                          " or (:TIPO = 'P' and ")
+               .arg(o) +
+           datas.arg(o + QStringLiteral(".data_programacao")) + QStringLiteral("))");
+}
+
+// 1. orders that are not industrialised, in the base date's window
+QString condicaoParte1(const QString &o) {
+    return condicaoParte(o, QStringLiteral("coalesce(%1.origem, ' ') <> 'I'"),
+                         janelaDataBase(QStringLiteral("%1")));
+}
+
+// 2. industrialised orders, by day of the period
+QString condicaoParte2(const QString &o) {
+    return condicaoParte(o, QStringLiteral("%1.origem = 'I'"), periodo(QStringLiteral("%1")));
 }
 
 // The first item's process of an order, as the line lists it.
@@ -111,11 +150,13 @@ QString processoDaOrdem(const QString &ordem) {
 
 QStringList SqlOrdens() {
     QStringList s;
+    // A filter's condition after the marker is the statement's one WHERE, on the listed columns.
     s << QStringLiteral("/*PRG# 7173*/")
       << QStringLiteral("select x.*, cast(x.tabela_mae as text) || '-' || x.id_tabela_pcp as chave_item,")
-      << QStringLiteral(
-             "       cast(row_number() over (partition by x.data_programacao"
-             " order by x.tabela_mae desc, x.prioridade, x.id_tabela_pcp) - 1 as integer) as campo_resource")
+      // The planner lays its items out by day: positions count the day's rows, by time.
+      << QStringLiteral("       cast(row_number() over (partition by cast(x.campo_order1 as date)"
+                        " order by x.campo_order1, x.tabela_mae desc, x.campo_order2, x.id_tabela_pcp) - 1"
+                        " as integer) as campo_resource")
       << QStringLiteral("  from (");
     // 1. orders that are not industrialised
     s << colunasOrdem();
@@ -137,14 +178,9 @@ QStringList SqlOrdens() {
                         "0 as tabela_mae,")
       << QStringLiteral("       case when :TIPO = 'P' then t.data_programacao end as campo_order1, "
                         "t.prioridade as campo_order2")
-      << joinsOrdem()
+      << joinsOrdem(condicaoParte1(QStringLiteral("o")))
       << QStringLiteral("  left join tavro_ven.entidade e on e.id_entidade = t.id_entidade_terceira")
-      << QStringLiteral(" where coalesce(t.origem, ' ') <> 'I' and ") +
-             condicaoLinha(QStringLiteral("t.id_linha_producao"))
-      << QStringLiteral("   and ((:TIPO = 'G' and t.situacao = :SITUACAO and t.data_programacao is null)")
-      << QStringLiteral("     or (:TIPO = 'P' and ") + janelaDataBase(QStringLiteral("t.data_programacao")) +
-             u')' + u')'
-      << QStringLiteral(" union all");
+      << QStringLiteral(" where ") + condicaoParte1(QStringLiteral("t")) << QStringLiteral(" union all");
     // 2. industrialised orders, by day of the period
     s << colunasOrdem();
     s << QStringLiteral("       case when t.data_encerramento is not null and t.data_fechamento is null then "
@@ -171,16 +207,12 @@ QStringList SqlOrdens() {
       << QStringLiteral("       t.id_recepcao_produto, ef.nome, rp.certificado_sanitario,")
       << QStringLiteral("       t.id_tabela_pcp_mae, coalesce(t.producao_conjunta, 0), 0,")
       << QStringLiteral("       case when :TIPO = 'P' then t.data_programacao end, t.prioridade")
-      << joinsOrdem()
+      << joinsOrdem(condicaoParte2(QStringLiteral("o")))
       << QStringLiteral(
              " cross join lateral (select case when exists (select 1 from tavro_pcp.item_tabela_pcp_insumo n")
       << QStringLiteral(
              "                     where n.id_tabela_pcp = t.id_tabela_pcp) then 1 else 0 end as possui) ins")
-      << QStringLiteral(" where t.origem = 'I' and ") + condicaoLinha(QStringLiteral("t.id_linha_producao"))
-      << QStringLiteral("   and ((:TIPO = 'G' and t.situacao = :SITUACAO and t.data_programacao is null)")
-      << QStringLiteral("     or (:TIPO = 'P' and t.data_programacao is not null))")
-      << QStringLiteral("   and ") + periodo(QStringLiteral("t.data_programacao"))
-      << QStringLiteral(" union all");
+      << QStringLiteral(" where ") + condicaoParte2(QStringLiteral("t")) << QStringLiteral(" union all");
     // 3. mother orders
     s << QStringLiteral("select cast(:TIPO as text), m.id_tabela_pcp_mae, m.codigo_empresa, null, null, "
                         "null, null, null, null,")
@@ -216,14 +248,18 @@ QStringList SqlOrdens() {
       << QStringLiteral("  from tavro_pcp.tabela_pcp_mae m")
       << QStringLiteral("  left join tavro_pcp.linha_producao l on l.id_linha_producao = m.id_linha_producao")
       << QStringLiteral("  left join tavro_pcp.familia f on f.id_familia = m.id_familia")
-      << QStringLiteral(" where ") + condicaoLinha(QStringLiteral("m.id_linha_producao"))
+      // a mother order has no situation: the generic list shows orders only
+      << QStringLiteral(" where :TIPO = 'P' and ") + condicaoLinha(QStringLiteral("m.id_linha_producao"))
       << QStringLiteral("   and ((l.tipo_processo = 'I' and ") +
              periodo(QStringLiteral("m.data_programacao")) + u')'
       << QStringLiteral("     or (coalesce(l.tipo_processo, ' ') <> 'I' and ") +
              janelaDataBase(QStringLiteral("m.data_programacao")) + QStringLiteral("))")
-      << QStringLiteral("       ) x") << QStringLiteral(" where 1 = 1")
-      << QStringLiteral("/* Clausula WHERE */") << QStringLiteral("/* Clausula ORDER BY */")
-      << QStringLiteral(" order by x.campo_order1, x.tabela_mae desc, x.campo_order2");
+      << QStringLiteral("       ) x") << QStringLiteral("/* Clausula WHERE */")
+      << QStringLiteral("/* Clausula ORDER BY */")
+      // the order of the positions, so that one sort serves both
+      << QStringLiteral(
+             " order by cast(x.campo_order1 as date), x.campo_order1, x.tabela_mae desc, x.campo_order2,"
+             " x.id_tabela_pcp");
     return s;
 }
 
@@ -283,17 +319,28 @@ QStringList SqlTabelaMae() {
     };
 }
 
+QString PosicaoNoDia(const QString &linha, const QString &momento, const QString &excluida) {
+    const QString dia = QStringLiteral("cast(cast(%1 as timestamp) as date)").arg(momento);
+    return QStringLiteral("((select count(*) from tavro_pcp.tabela_pcp p"
+                          " where p.id_linha_producao = %1 and p.data_programacao >= %2"
+                          " and p.data_programacao < %2 + 1 and p.id_tabela_pcp <> %3)"
+                          " + (select count(*) from tavro_pcp.tabela_pcp_mae pm"
+                          " where pm.id_linha_producao = %1 and pm.data_programacao >= %2"
+                          " and pm.data_programacao < %2 + 1))")
+        .arg(linha, dia, excluida);
+}
+
 QStringList SqlDadosGravacao() {
     return {
         QStringLiteral("select (select min(f.id_familia) from tavro_pcp.familia f"),
         QStringLiteral("         where f.codigo_familia = cast(:CODIGO_FAMILIA as numeric)) as id_familia,"),
         QStringLiteral(
             "       l.descricao, cast(l.tipo_processo as text) as tipo_processo, l.codigo_empresa, l.ativa,"),
-        QStringLiteral(
-            "       case when cast(:CONTA as integer) = 1 then (select count(*) from tavro_pcp.tabela_pcp t"),
-        QStringLiteral("         where t.data_programacao = cast(:DATA_PROGRAMACAO as timestamp)"),
-        QStringLiteral(
-            "           and t.id_tabela_pcp <> cast(:ID_TABELA_PCP as numeric)) end as campo_resource,"),
+        QStringLiteral("       case when cast(:CONTA as integer) = 1 then ") +
+            PosicaoNoDia(QStringLiteral("cast(:ID_LINHA_PRODUCAO as numeric)"),
+                         QStringLiteral(":DATA_PROGRAMACAO"),
+                         QStringLiteral("cast(:ID_TABELA_PCP as numeric)")) +
+            QStringLiteral(" end as campo_resource,"),
         QStringLiteral("       case when cast(:CALCULA_SITUACAO as integer) = 1 then"),
         QStringLiteral("         pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(cast(:ID_TABELA_PCP as "
                        "numeric)) end"),
@@ -305,6 +352,18 @@ QStringList SqlDadosGravacao() {
         QStringLiteral("  from (select 1) um"),
         QStringLiteral("  left join tavro_pcp.linha_producao l on l.id_linha_producao = "
                        "cast(:ID_LINHA_PRODUCAO as numeric)"),
+    };
+}
+
+QStringList SqlNovaOrdem() {
+    const QString agora = db::dialect::serverNow();
+    return {
+        QStringLiteral("select ") + agora + QStringLiteral(" as agora,"),
+        QStringLiteral("       (select coalesce(max(prioridade), 0) from tavro_pcp.tabela_pcp"),
+        QStringLiteral("         where id_linha_producao = cast(:linha as numeric)) + 1 as prioridade,"),
+        QStringLiteral("       ") +
+            PosicaoNoDia(QStringLiteral("cast(:linha as numeric)"), agora, QStringLiteral("-1")) +
+            QStringLiteral(" as posicao"),
     };
 }
 

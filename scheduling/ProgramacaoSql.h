@@ -17,6 +17,11 @@ QStringList SqlFuncionario();
 QStringList SqlTabelaMae();
 // Everything the save checks of an order row read, in one round trip.
 QStringList SqlDadosGravacao();
+// The planner position of an order of `linha` at `momento` (SQL expressions): the number of the
+// line's other rows of that day, orders (but `excluida`) and mother orders alike.
+QString PosicaoNoDia(const QString &linha, const QString &momento, const QString &excluida);
+// A new order's defaults read from the server: agora, prioridade, posicao. Parameter: linha.
+QStringList SqlNovaOrdem();
 
 // Order columns the list writes back, in the order of the update statement.
 QStringList ColunasGravadas();

@@ -13,6 +13,7 @@
 #include "platform/planner/WeekPlanner.h"
 #include "scheduling/GravacaoOrdem.h"
 #include "scheduling/ProgramacaoSql.h"
+#include "scheduling/RelatorioProgramacao.h"
 #include "session/Session.h"
 
 #include <QAction>
@@ -398,6 +399,14 @@ void TF_ProgramacaoOrdemProducao::CriaGrids() {
                 B_AlteraClick();
         });
     });
+}
+
+void TF_ProgramacaoOrdemProducao::B_PrintClick() {
+    TF_EntryGrid5::B_PrintClick();
+    // A mother row is not an order: there is no sheet to print for it.
+    if (MainTable->isEmpty() || LinhaMae(MainTable->recNo()))
+        return;
+    relatorio_programacao::Imprime(this, MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).value());
 }
 
 void TF_ProgramacaoOrdemProducao::ConfiguraMainTable() {
@@ -838,12 +847,7 @@ void TF_ProgramacaoOrdemProducao::MainTableNewRecord() {
     set("TABELA_MAE", 0);
     set("SELECIONADO", 0);
     db::Query q(DataBase());
-    q.sql() << QStringLiteral("select ") + db::dialect::serverNow() + QStringLiteral(" as agora,")
-            << QStringLiteral("       (select coalesce(max(prioridade), 0) from tavro_pcp.tabela_pcp")
-            << QStringLiteral("         where id_linha_producao = :linha) + 1 as prioridade,")
-            << QStringLiteral("       (select count(*) from tavro_pcp.tabela_pcp")
-            << QStringLiteral("         where data_programacao = cast(") + db::dialect::serverNow() +
-                   QStringLiteral(" as date)) as posicao");
+    q.sql() = programacao::SqlNovaOrdem();
     q.params().setFloat(QStringLiteral("linha"), T.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).value());
     q.open();
     const QDateTime agora = q.value(0).toDateTime();

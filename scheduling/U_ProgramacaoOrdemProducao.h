@@ -101,6 +101,7 @@ protected:
     void B_AlteraClick() override;
     void B_ExcluiClick() override;
     void B_LocalizaClick() override;
+    void B_PrintClick() override;
     void MainTableAfterOpen() override;
     void MainTableAfterPost() override;
 

@@ -1,12 +1,14 @@
-// The scheduling window on a line with 20,000 orders in its programmed window: Find beside the bare
-// statement with the same parameters, opening the window to its first paint, and "Selecionar Todos"
-// and a shift click over 2,000 marked industrialised orders beside the same UPDATEs run bare.
+// The scheduling window on a line with 20,000 orders in its programmed window: Find beside the plain
+// fetch of the listed rows' stored columns with their joins, opening the window to its first paint, and
+// "Selecionar Todos" and a shift click over 2,000 marked industrialised orders beside the same UPDATEs run
+// bare.
 #include "host/Module.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/grid/Grid.h"
 #include "scheduling/ProgramacaoSql.h"
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
@@ -68,8 +70,22 @@ double criaOrdens() {
     return linha;
 }
 
-// The same list statement with the same parameters, fetched with nothing around it.
-double findBare(const db::Params &params, int *rows) {
+// Every value of an open query read once; the number of rows.
+int leTudo(db::Query &q) {
+    const int cols = q.fieldCount();
+    std::vector<QVariant> sink;
+    int rows = 0;
+    for (; !q.eof(); q.next()) {
+        sink.clear();
+        for (int c = 0; c < cols; ++c)
+            sink.push_back(q.value(c));
+        ++rows;
+    }
+    return rows;
+}
+
+// Our list statement with the window's parameters, fetched with nothing around it.
+double findStatement(const db::Params &params) {
     QElapsedTimer t;
     t.start();
     db::Query q(DataBase());
@@ -77,15 +93,58 @@ double findBare(const db::Params &params, int *rows) {
     for (const db::Param &p : params)
         q.params().add(p.name, p.type).value = p.value;
     q.open();
-    const int cols = q.fieldCount();
-    std::vector<QVariant> sink;
-    *rows = 0;
-    for (; !q.eof(); q.next()) {
-        sink.clear();
-        for (int c = 0; c < cols; ++c)
-            sink.push_back(q.value(c));
-        ++*rows;
-    }
+    leTudo(q);
+    return ms(t);
+}
+
+// The physical limit of the list: the listed orders' and mother orders' stored columns with the
+// same joins, for the same line and window, with no derived column.
+double findBare(const db::Params &params, int *rows) {
+    const QString base = QStringLiteral("cast(:DATA_BASE as timestamp)");
+    const QString janela = QStringLiteral(" >= cast(%1 as date) and %3 < cast(%2 as date) + 1")
+                               .arg(db::dialect::addMonths(base, QStringLiteral("-1")),
+                                    db::dialect::addMonths(base, QStringLiteral("1")));
+    QElapsedTimer t;
+    t.start();
+    db::Query q(DataBase());
+    q.sql()
+        << QStringLiteral(
+               "select t.*, ov.descricao, l.descricao, l.tipo_processo, l.codigo_empresa, l.pesagem,")
+        << QStringLiteral(
+               "       l.gera_requisicao_automatica, l.codigo_almoxarifado_insumo, l.codigo_objeto_custo,")
+        << QStringLiteral(
+               "       l.forma_entrada_padrao, l.data_producao_igual_program, l.valida_data_encerramento_op,")
+        << QStringLiteral("       l.dias_limite_data_abate, l.obriga_ordem_recebimento_op, f.codigo_familia,")
+        << QStringLiteral(
+               "       f.descricao, f.peso_medio, f.rendimento_total, e.codigo_entidade, e.nome, ef.nome,")
+        << QStringLiteral("       rp.certificado_sanitario")
+        << QStringLiteral("  from tavro_pcp.tabela_pcp t")
+        << QStringLiteral("  left join tavro_ven.ordem_venda ov on ov.id_ordem_venda = t.id_ordem_venda")
+        << QStringLiteral(
+               "  left join tavro_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao")
+        << QStringLiteral("  left join tavro_pcp.familia f on f.id_familia = t.id_familia")
+        << QStringLiteral(
+               "  left join tavro_ven.recepcao_produto rp on rp.id_recepcao_produto = t.id_recepcao_produto")
+        << QStringLiteral("  left join tavro_ven.entidade ef on ef.id_entidade = rp.id_entidade")
+        << QStringLiteral("  left join tavro_ven.entidade e on e.id_entidade = t.id_entidade_terceira")
+        << QStringLiteral(" where t.id_linha_producao = :ID_LINHA_PRODUCAO and t.data_programacao") +
+               janela.arg(QStringLiteral("t.data_programacao"));
+    q.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"),
+                        params.value(QStringLiteral("ID_LINHA_PRODUCAO")));
+    q.params().setDate(QStringLiteral("DATA_BASE"), params.value(QStringLiteral("DATA_BASE")));
+    q.open();
+    *rows = leTudo(q);
+    db::Query m(DataBase());
+    m.sql() << QStringLiteral("select m.*, l.descricao, l.tipo_processo, f.codigo_familia, f.descricao")
+            << QStringLiteral("  from tavro_pcp.tabela_pcp_mae m")
+            << QStringLiteral(
+                   "  left join tavro_pcp.linha_producao l on l.id_linha_producao = m.id_linha_producao")
+            << QStringLiteral("  left join tavro_pcp.familia f on f.id_familia = m.id_familia")
+            << QStringLiteral(" where m.id_linha_producao = :ID_LINHA_PRODUCAO and m.data_programacao") +
+                   janela.arg(QStringLiteral("m.data_programacao"));
+    m.params() = q.params();
+    m.open();
+    *rows += leTudo(m);
     return ms(t);
 }
 
@@ -134,7 +193,7 @@ int main(int argc, char **argv) {
     const double linha = busiest.value(0).toDouble();
 
     constexpr int runs = 5;
-    std::vector<double> paint, find, bare;
+    std::vector<double> paint, find, bare, statement;
     int rows = 0, listed = 0;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
@@ -153,11 +212,13 @@ int main(int argc, char **argv) {
         find.push_back(ms(t));
         listed = w->MainTable->recordCount();
         bare.push_back(findBare(w->MainTable->params(), &rows));
+        statement.push_back(findStatement(w->MainTable->params()));
         delete w;
     }
     std::printf(
-        "Find on a line of %d orders (to its repaint): window %.1f ms, bare statement %.1f ms, ratio %.2f\n",
-        listed, median(find), median(bare), median(find) / median(bare));
+        "Find on a line of %d orders (to its repaint): window %.1f ms, plain fetch of the stored columns "
+        "with their joins %.1f ms, ratio %.2f (our statement alone %.1f ms)\n",
+        listed, median(find), median(bare), median(find) / median(bare), median(statement));
     if (rows != listed)
         std::fprintf(stderr, "row counts differ: %d vs %d\n", listed, rows);
     std::printf("opening the window to its first paint: %.1f ms (the first line's Find included)\n",

@@ -220,7 +220,7 @@ INSERT INTO tavro_pcp.linha_producao (id_linha_producao, codigo_empresa, descric
     (3, 1, 'Tendal Câmara Fria',           1, 'T', 1, 1, 0, 0, 0, 0, 1, 'A', 0, 1, 0, 1, 1, 3102, 0, 10, 12, 103, 1, 'M', 0, 3, 5, 1, 0, 0, 0, 0, 0, 0, 0),
     (4, 1, 'Embutidos e Linguiças',        1, 'E', 1, 1, 0, 1, 1, 0, 0, 'A', 1, 0, 1, 1, 1, 3102, 0, 10, 12, 104, 0, NULL, 0, 7, NULL, 3, 0, 0, 0, 0, 1, 1, 1),
     (5, 1, 'Industrializados Cozidos',     1, 'I', 1, 1, 1, 1, 1, 0, 0, 'A', 1, 0, 1, 1, 1, 3102, 0, 10, 12, 105, 0, NULL, 1, 7, NULL, 3, 0, 0, 0, 0, 1, 1, 1),
-    (6, 1, 'Beneficiamento Externo',       1, 'B', 1, 0, 0, 0, 0, 0, 0, 'A', 0, 0, 0, 1, 1, 3102, 0, 10, 12, 106, 0, NULL, 0, 3, NULL, 2, 0, 0, 0, 0, 0, 0, 0),
+    (6, 1, 'Remessa p/ Beneficiamento',    1, 'B', 1, 0, 0, 0, 0, 0, 0, 'A', 0, 0, 0, 1, 1, 3102, 0, 10, 12, 106, 0, NULL, 0, 3, NULL, 2, 0, 0, 0, 0, 0, 0, 0),
     (7, 2, 'Desossa Serra Azul',           1, 'D', 1, 1, 0, 1, 1, 0, 1, 'M', 1, 1, 0, 1, 1, 3102, 0, 20, 22, 201, 0, 'M', 0, 5, 3, 2, 0, 1, 1, 1, 0, 1, 0),
     (8, 2, 'Industrializados Serra Azul',  1, 'I', 1, 1, 0, 0, 1, 0, 0, 'A', 0, 0, 0, 1, 1, 3102, 0, 20, 22, 205, 0, NULL, 0, 7, NULL, 3, 0, 0, 0, 0, 0, 0, 0),
     (9, 1, 'Desossa Suína (desativada)',   0, 'D', 1, 0, 0, 0, 0, 0, 1, 'M', 0, 0, 0, 0, 1, 3102, 0, 10, 12, 101, 0, NULL, 0, 3, 3, 2, 0, 0, 0, 0, 0, 0, 0);
@@ -234,11 +234,13 @@ INSERT INTO tavro_pcp.usuario_linha_producao
 SELECT id_linha_producao, u FROM tavro_pcp.linha_producao, unnest(ARRAY['planejador', 'supervisor', 'consulta', 'postgres']) u
  WHERE NOT (u = 'consulta' AND id_linha_producao IN (4, 5, 6));
 
+-- The session's company (Boa Vista, the first allowed) plans by date: its first line, the bovine
+-- deboning, opens on the week planner. Serra Azul keeps undated (generic) orders.
 INSERT INTO tavro_pcp.parametros (codigo_empresa, finaliza_ordem_automatico, usa_ordem_producao_generica, filtrar_ordem_venda_linha,
        localiza_materia_prima_desossa, dias_limite_prod_retroativa, relaciona_recepcao_com_op, exige_produto_materia_prima_op,
        imprime_lote_abate_testeira, controla_producao_terminal, certificado_recepcao_etiqueta, lote_producao,
        percentual_variacao_peso, informar_layout_reprocesso, exibir_fator_ficha, utiliza_producao_encomenda, id_layout_exp) VALUES
-    (1, 0, 1, 0, 1, 3, 1, 1, 1, 1, 1, 1, 5, 1, 1, 1, 1),
+    (1, 0, 0, 0, 1, 3, 1, 1, 1, 1, 1, 1, 5, 1, 1, 1, 1),
     (2, 1, 1, 1, 0, 2, 0, 0, 0, 0, 0, 1, 3, 0, 0, 0, 1);
 INSERT INTO tavro_ven.parametro_exportacao VALUES (1, 1), (2, 0);
 
@@ -452,11 +454,14 @@ SELECT row_number() OVER (ORDER BY dia, linha, k)::numeric AS id, linha, empresa
        END AS estado
   FROM dias, generate_series(0, dias.por_dia - 1) k;
 
--- generic orders (no programming date), after the programmed ones
+-- generic orders (no programming date), after the programmed ones, on the lines of the company
+-- that uses them
 INSERT INTO demo_op
 SELECT (SELECT max(id) FROM demo_op) + row_number() OVER (ORDER BY l.id_linha_producao, g), l.id_linha_producao,
        l.codigo_empresa, l.tipo_processo, NULL, g, CASE WHEN g % 5 = 4 THEN 'generica_pausa' ELSE 'generica' END
-  FROM tavro_pcp.linha_producao l, generate_series(0, 4 * current_setting('demo.scale')::int - 1) g
+  FROM tavro_pcp.linha_producao l
+  JOIN tavro_pcp.parametros p ON p.codigo_empresa = l.codigo_empresa AND p.usa_ordem_producao_generica = 1,
+       generate_series(0, 4 * current_setting('demo.scale')::int - 1) g
  WHERE l.ativa = 1;
 
 ALTER TABLE demo_op ADD PRIMARY KEY (id);

@@ -20,6 +20,10 @@ BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tavro_user') THEN
         CREATE ROLE tavro_user NOLOGIN;
     END IF;
+    -- The administrator of rights and costing; no demo user holds it.
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'tavro_admin') THEN
+        CREATE ROLE tavro_admin NOLOGIN;
+    END IF;
     IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'planejador') THEN
         CREATE ROLE planejador LOGIN;
     END IF;

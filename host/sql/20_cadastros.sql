@@ -47,6 +47,7 @@ CREATE TABLE tavro_fis.inconsistencia_contabilizacao (
     descricao_erro    text,
     codigo_empresa    numeric,
     documento         text,
+    chave             text,
     id_tabela_pcp     numeric,
     codigo_material   numeric,
     usuario           text DEFAULT current_user

@@ -173,9 +173,9 @@ CREATE FUNCTION pkg_inconsistencia_contabil.grava_inconsistencia() RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
     INSERT INTO tavro_fis.inconsistencia_contabilizacao
-           (data, especie, descricao_erro, codigo_empresa, documento, id_tabela_pcp, codigo_material)
+           (data, especie, descricao_erro, codigo_empresa, documento, chave, id_tabela_pcp, codigo_material)
     SELECT localtimestamp(0), 'OP', x.descricao_erro, x.codigo_empresa,
-           'OP ' || x.id_tabela_pcp, x.id_tabela_pcp, x.codigo_material
+           'OP ' || x.id_tabela_pcp, x.id_tabela_pcp || '/' || x.codigo_material, x.id_tabela_pcp, x.codigo_material
       FROM tavro_pcp.tabela_pcp t
       CROSS JOIN LATERAL pkg_tabela_pcp.inconsistencias_contabeis(t.id_tabela_pcp) x
      WHERE t.codigo_empresa = pkg_tavro.get_empresa()

@@ -80,6 +80,25 @@ BEGIN
     RETURN novo;
 END $$;
 
+-- Floor situation of an order from its own columns and two facts of its history: whether it
+-- ever ran and whether an interval is still open. A plain expression, so that a list computing
+-- the facts for all its orders at once gets it inlined into its own plan.
+CREATE FUNCTION pkg_historico_horas_tabela_pcp.estado_ordem(p_situacao varchar, p_data_encerramento timestamp,
+                                                            p_data_fechamento timestamp, p_rodou boolean,
+                                                            p_aberto boolean)
+RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE
+             WHEN p_situacao = 'X' THEN 'Cancelada'
+             WHEN p_data_fechamento IS NOT NULL THEN 'Fechada'
+             WHEN p_data_encerramento IS NOT NULL THEN 'Encerrada'
+             WHEN p_situacao = 'W' THEN 'Ag.Aprovação'
+             WHEN p_situacao = 'P' THEN 'Pausa'
+             WHEN p_rodou AND NOT p_aberto THEN 'Finalizada'
+             ELSE 'Iniciada'
+           END
+$$;
+
 -- Code of the order's latest history row; null when the order never ran.
 CREATE FUNCTION pkg_historico_horas_tabela_pcp.situacao_historico(p_id_tabela_pcp numeric) RETURNS varchar
 LANGUAGE sql STABLE AS $$
@@ -94,15 +113,8 @@ $$;
 -- stopped on the floor; "Finalizada": it ran and nothing is open any more.
 CREATE FUNCTION pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(p_id_tabela_pcp numeric) RETURNS text
 LANGUAGE sql STABLE AS $$
-    SELECT CASE
-             WHEN t.situacao = 'X' THEN 'Cancelada'
-             WHEN t.data_fechamento IS NOT NULL THEN 'Fechada'
-             WHEN t.data_encerramento IS NOT NULL THEN 'Encerrada'
-             WHEN t.situacao = 'W' THEN 'Ag.Aprovação'
-             WHEN t.situacao = 'P' THEN 'Pausa'
-             WHEN h.existe AND NOT h.aberto THEN 'Finalizada'
-             ELSE 'Iniciada'
-           END
+    SELECT pkg_historico_horas_tabela_pcp.estado_ordem(t.situacao, t.data_encerramento, t.data_fechamento,
+                                                       h.existe, h.aberto)
       FROM tavro_pcp.tabela_pcp t
       CROSS JOIN LATERAL (
              SELECT count(*) > 0 AS existe,

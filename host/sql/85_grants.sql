@@ -22,3 +22,41 @@ END $$;
 REVOKE ALL ON tavro.clausula_in_dados, tavro.tavro_session_dados FROM tavro_user;
 REVOKE INSERT, UPDATE, DELETE ON tavro.usuario_empresa, tavro.usuario_permissao FROM tavro_user;
 REVOKE INSERT, UPDATE, DELETE ON tavro.empresas_permitidas FROM tavro_user;
+
+-- Rights and costing are the administrator's: a planner can neither grant itself a right (release
+-- rights, the permission columns of the staff register, lines, lots, list rights) nor reopen a
+-- closed cost day or touch the ledger accounts with plain SQL.
+DO $$
+DECLARE
+    t text;
+BEGIN
+    FOREACH t IN ARRAY ARRAY['tavro_pcp.parametro_usuario_liberacao', 'tavro_pcp.usuario_linha_producao',
+                             'tavro_pcp.parametro_lote_usuario', 'tavro_rh.funcionario',
+                             'tavro.usuario_permissao', 'tavro.usuario_empresa',
+                             'tavro_fis.conta_contabil', 'tavro_fis.conta_contabil_objeto_custo']
+    LOOP
+        EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON %s FROM tavro_user', t);
+        EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %s TO tavro_admin', t);
+    END LOOP;
+END $$;
+REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON ALL TABLES IN SCHEMA tavro_cst FROM tavro_user;
+GRANT USAGE ON SCHEMA tavro, tavro_pcp, tavro_rh, tavro_fis, tavro_cst TO tavro_admin;
+GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA tavro_cst TO tavro_admin;
+
+-- A user whose rights forbid deleting (the list windows disable "&Exclui" for him) cannot delete
+-- an order or a mother order with plain SQL either.
+CREATE OR REPLACE FUNCTION tavro_pcp.exclusao_permitida() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF pkg_tavro.get_no_delete() = 1 THEN
+        RAISE EXCEPTION 'Usuário % sem permissão para excluir registros.', current_user
+              USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    RETURN NULL;
+END $$;
+DROP TRIGGER IF EXISTS tabela_pcp_exclusao_permitida ON tavro_pcp.tabela_pcp;
+CREATE TRIGGER tabela_pcp_exclusao_permitida BEFORE DELETE ON tavro_pcp.tabela_pcp
+    FOR EACH STATEMENT EXECUTE FUNCTION tavro_pcp.exclusao_permitida();
+DROP TRIGGER IF EXISTS tabela_pcp_mae_exclusao_permitida ON tavro_pcp.tabela_pcp_mae;
+CREATE TRIGGER tabela_pcp_mae_exclusao_permitida BEFORE DELETE ON tavro_pcp.tabela_pcp_mae
+    FOR EACH STATEMENT EXECUTE FUNCTION tavro_pcp.exclusao_permitida();

@@ -5,6 +5,8 @@
 #include "platform/core/Guard.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/grid/Grid.h"
+#include "session/Session.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -76,44 +78,102 @@ TEST_F(ErrorDialog, SilentAbortShowsNothing) {
         w->close();
 }
 
-TEST_F(ErrorDialog, AccountingFailureListsInconsistenciesOnlyWhenThereAreSomeAndEmptiesTheTable) {
-    const auto count = [this] {
-        return database->scalar("select count(*) from tavro_fis.inconsistencia_contabilizacao").toInt();
-    };
-    // A row of another run is cleared too.
-    database->exec("insert into tavro_fis.inconsistencia_contabilizacao (especie, descricao_erro, usuario) "
-                   "values ('OP', 'antiga', 'outro')");
-    int windows = 0, rows = 0;
+// An ended, unclosed order whose consumed input has no ledger account: closing it makes the
+// server raise the accounting failure. Another user's inconsistency is already recorded.
+class AccountingFlow : public ErrorDialog {
+protected:
+    void SetUp() override {
+        ErrorDialog::SetUp();
+        database->exec(R"(
+            insert into tavro_fis.empresa (codigo_empresa, razao_social) values (1, 'Empresa Um');
+            insert into tavro.usuario_empresa (codigo_empresa) values (1);
+            insert into tavro_mat.unidade_medida values ('KG', 'Quilo');
+            insert into tavro_mat.material (codigo_material, nome, codigo_unidade_medida) values (5104, 'Nitrito', 'KG');
+            insert into tavro_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material)
+                values (21, '40010', 'Linguiça', 5104);
+            insert into tavro_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, tipo_processo)
+                values (4, 1, 'Embutidos', 'E');
+            insert into tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, origem, situacao,
+                data_programacao, data_encerramento, prioridade)
+                values (100, 1, 4, 'E', 'C', current_date - 2, current_date - 1, 1);
+            insert into tavro_pcp.item_tabela_pcp_insumo (id_item_tabela_pcp_insumo, id_tabela_pcp,
+                sequencial_produto, codigo_material, origem, consumo_real)
+                values (nextval('tavro_pcp.sq_item_tabela_pcp_insumo'), 100, 21, 5104, 'M', 2);
+            insert into tavro_fis.inconsistencia_contabilizacao (especie, descricao_erro, usuario)
+                values ('OP', 'de outro usuário', 'outro');
+        )");
+    }
+    QString recorded() const {
+        return database
+            ->scalar("select string_agg(coalesce(chave, '-') || ':' || usuario, ' ' order by chave) "
+                     "from tavro_fis.inconsistencia_contabilizacao")
+            .toString();
+    }
+};
+
+TEST_F(AccountingFlow, TheServersFailureListsTheRunsInconsistenciesAndLeavesOtherUsersRows) {
+    int windows = 0;
+    QStringList keys;
     onNextModal([&](QWidget *w) {
         ++windows;
+        EXPECT_EQ(w->objectName(), QStringLiteral("TF_ProcessarContabilizacaoInconsistencia"));
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Inconsistências Contábeis"));
-        rows = w->findChild<QTableView *>()->model()->rowCount();
+        const auto *grid = w->findChild<grid::Grid *>(QStringLiteral("cxGridInconsistencia"));
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            keys << grid->value(r, QStringLiteral("CHAVE")).toString();
         w->close();
     });
-    failingHandler("do $$ begin raise exception 'CTB_ONLINE: falha na contabilização'; end $$");
+    failingHandler("select pkg_tabela_pcp.fechar_ordem_producao(100, 0)");
     EXPECT_EQ(windows, 1);
-    EXPECT_EQ(rows, 1);
-    EXPECT_EQ(count(), 0);
+    EXPECT_TRUE(keys.contains(QStringLiteral("100/5104"))) << keys.join(u',').toStdString();
     EXPECT_TRUE(F_Erro->sMensagemTecnica.isEmpty());
-    // Nothing recorded: no window, and the table stays empty.
-    windows = 0;
-    failingHandler("do $$ begin raise exception 'CTB_ONLINE: outra falha'; end $$");
-    QApplication::processEvents();
-    EXPECT_EQ(windows, 0);
-    EXPECT_EQ(count(), 0);
-    if (QWidget *w = QApplication::activeModalWidget())
-        w->close();
+    // The run's rows are gone; another user's row is not this user's to clear.
+    EXPECT_EQ(recorded(), QStringLiteral("-:outro"));
 }
 
-TEST_F(ErrorDialog, AFailingInconsistencyWindowStillEmptiesTheTable) {
-    const auto saved = TF_Erro::MostraInconsistencias;
-    TF_Erro::MostraInconsistencias = [](QWidget *) { throw std::runtime_error("janela falhou"); };
-    database->exec(
-        "insert into tavro_fis.inconsistencia_contabilizacao (especie, descricao_erro) values ('OP', 'x')");
-    EXPECT_THROW(F_Erro->Translate(nullptr, std::make_exception_ptr(std::runtime_error("CTB_ONLINE"))),
-                 std::runtime_error);
-    TF_Erro::MostraInconsistencias = saved;
-    EXPECT_EQ(database->scalar("select count(*) from tavro_fis.inconsistencia_contabilizacao").toInt(), 0);
+TEST_F(AccountingFlow, OnlyTheServerRoutinesOwnRaiseStartsTheFlow) {
+    // Each of these carries the code only because it repeats what someone typed.
+    const char *cases[] = {
+        "select 'CTB_ONLINE'::date",                                       // a date field's text
+        "do $$ begin raise exception 'Data inválida: CTB_ONLINE'; end $$", // a routine echoing input
+    };
+    for (const char *sql : cases) {
+        SCOPED_TRACE(sql);
+        QString technical;
+        int dialogs = 0;
+        onNextModal([&](QWidget *w) {
+            ++dialogs;
+            EXPECT_EQ(w, F_Erro);
+            technical = F_Erro->sMensagemTecnica;
+            F_Erro->B_OK->click();
+        });
+        failingHandler(QString::fromUtf8(sql));
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_TRUE(technical.contains(QStringLiteral("CTB_ONLINE"))) << technical.toStdString();
+        EXPECT_EQ(recorded(), QStringLiteral("-:outro"));
+    }
+    // A failure of the module's own code naming the code is no accounting failure either.
+    onNextModal([&](QWidget *) { F_Erro->B_OK->click(); });
+    guard::run([] { throw std::runtime_error("\"CTB_ONLINE\" não é uma data válida"); });
+    EXPECT_EQ(F_Erro->sMensagemTecnica, QStringLiteral("\"CTB_ONLINE\" não é uma data válida"));
+    EXPECT_EQ(recorded(), QStringLiteral("-:outro"));
+}
+
+TEST_F(AccountingFlow, AFailingInconsistencyWindowLeavesNothingOfTheRunBehind) {
+    const auto saved = TF_Erro::CriaInconsistencias;
+    TF_Erro::CriaInconsistencias = [](QWidget *) -> std::unique_ptr<QDialog> {
+        throw std::runtime_error("janela falhou");
+    };
+    try {
+        db::Query(DataBase(), QStringLiteral("select pkg_tabela_pcp.fechar_ordem_producao(100, 0)"))
+            .execSql();
+        ADD_FAILURE() << "the close should fail";
+    } catch (...) {
+        EXPECT_THROW(F_Erro->Translate(nullptr, std::current_exception()), std::runtime_error);
+    }
+    TF_Erro::CriaInconsistencias = saved;
+    EXPECT_EQ(recorded(), QStringLiteral("-:outro"));
+    EXPECT_FALSE(DataBase().inTransaction());
 }
 
 using Login = FormFixture;

@@ -2,6 +2,7 @@
 
 #include "framework/C_EntryGrid5.h"
 #include "framework/C_FiltroGlobal2.h"
+#include "tests/framework/FiltroDialogo.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -43,27 +44,7 @@ protected:
 
     // Presses "&Filtro" and, in the dialog, replaces the criteria rows, then OK or cancel.
     void filtra(const QList<QStringList> &rows, bool ok = true) {
-        auto *timer = new QTimer(window.get());
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [this, timer, rows, ok] {
-            auto *d = qobject_cast<TF_FiltroGlobal2 *>(QApplication::activeModalWidget());
-            if (!d)
-                return;
-            timer->stop();
-            while (!d->Q_Criterio.isEmpty())
-                d->b_excluir->click();
-            for (const QStringList &row : rows) {
-                d->b_inserir->click();
-                defaults << d->Q_Criterio.field(0).asString() + u'/' + d->Q_Criterio.field(1).asString() +
-                                u'/' + d->Q_Criterio.field(2).asString();
-                auto *model = d->grdCriterio->model();
-                for (int c = 0; c < row.size(); ++c)
-                    model->setData(model->index(d->Q_Criterio.recNo(), c), row[c]);
-            }
-            (ok ? d->B_OK : d->B_Cancela)->click();
-        });
-        timer->start();
-        window->B_Filtro->click();
+        filtraPeloDialogo(*window, rows, ok, &defaults);
     }
 
     QString ids() {

@@ -1,0 +1,100 @@
+-- Rights in the database follow rights in the module: the rights and costing tables are the
+-- administrator's, a user whose rights forbid deleting cannot delete orders, and the planner's
+-- own work still goes through.
+BEGIN;
+SELECT plan(22);
+
+INSERT INTO tavro_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Empresa Um');
+INSERT INTO tavro_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, tipo_processo) VALUES (1, 1, 'Linha', 'D');
+INSERT INTO tavro_pcp.parametro_usuario_liberacao VALUES ('supervisor', 'A');
+INSERT INTO tavro_rh.funcionario VALUES (1, 'Planejador', 'planejador', 1, 1), (2, 'Consulta', 'consulta', 1, 0);
+INSERT INTO tavro.usuario_permissao VALUES ('consulta', 0, 0, 1);
+INSERT INTO tavro_pcp.usuario_linha_producao VALUES (1, 'planejador'), (1, 'consulta');
+INSERT INTO tavro_cst.industrial VALUES (1, date '2024-03-01', date '2024-03-02', 'custos');
+INSERT INTO tavro_fis.conta_contabil (codigo_conta_contabil, conta, descricao) VALUES (3100, '3.1', 'Custos');
+INSERT INTO tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, descricao)
+VALUES (1, 1, 1, 'Um'), (2, 1, 1, 'Dois'), (3, 1, 1, 'Tres');
+INSERT INTO tavro_pcp.tabela_pcp_mae (id_tabela_pcp_mae, codigo_empresa, descricao, id_linha_producao) VALUES (1, 1, 'Mae', 1);
+
+-- What neither the planner nor the viewer may do, each as both.
+CREATE TEMP TABLE proibido (n int, sql text, what text);
+INSERT INTO proibido VALUES
+    (1, $$INSERT INTO tavro_pcp.parametro_usuario_liberacao VALUES (current_user, 'A')$$, 'grant itself release rights'),
+    (2, $$UPDATE tavro_pcp.parametro_usuario_liberacao SET usuario = current_user$$, 'take over the supervisor''s release right'),
+    (3, $$UPDATE tavro_rh.funcionario SET encerrar_ordem_producao = 1 WHERE username = current_user$$, 'set its own permission column'),
+    (4, $$INSERT INTO tavro_pcp.usuario_linha_producao VALUES (1, 'outro')$$, 'assign lines'),
+    (5, $$UPDATE tavro.usuario_permissao SET no_delete = 0$$, 'lift its own list rights'),
+    (6, $$UPDATE tavro_cst.industrial SET data_fechamento = NULL, usuario_fechamento = NULL$$, 'clear a cost closing day'),
+    (7, $$DELETE FROM tavro_cst.industrial$$, 'delete a cost closing day'),
+    (8, $$UPDATE tavro_fis.conta_contabil SET ativa = 0$$, 'change a ledger account');
+GRANT SELECT ON proibido TO tavro_user;
+
+-- The numbers of the statements the role could run; each one is undone at once.
+CREATE FUNCTION pg_temp.aceitos(p_role text) RETURNS text LANGUAGE plpgsql AS $$
+DECLARE
+    r record;
+    aceitos text := '';
+BEGIN
+    FOR r IN SELECT * FROM proibido ORDER BY n LOOP
+        BEGIN
+            EXECUTE format('SET LOCAL ROLE %I', p_role);
+            EXECUTE r.sql;
+            RAISE EXCEPTION USING ERRCODE = 'P0099';
+        EXCEPTION
+            WHEN insufficient_privilege THEN NULL;
+            WHEN OTHERS THEN aceitos := aceitos || r.n || ' '; -- it ran, or got past the rights
+        END;
+        RESET ROLE;
+    END LOOP;
+    RETURN aceitos;
+END $$;
+
+SELECT is(pg_temp.aceitos('planejador'), '', 'the planner cannot write rights, closing days or accounts');
+SELECT is(pg_temp.aceitos('consulta'), '', 'nor can the viewer');
+
+SELECT results_eq($$SELECT usuario, tipo_permissao::text FROM tavro_pcp.parametro_usuario_liberacao$$,
+                  $$VALUES ('supervisor', 'A')$$, 'release rights unchanged');
+SELECT is((SELECT encerrar_ordem_producao FROM tavro_rh.funcionario WHERE username = 'consulta'), 0::numeric,
+          'permission column unchanged');
+SELECT is((SELECT usuario_fechamento FROM tavro_cst.industrial), 'custos', 'the cost day stays closed');
+
+-- The rights the module reads are still readable by both.
+SET LOCAL ROLE consulta;
+SELECT is((SELECT count(*) FROM tavro_pcp.parametro_usuario_liberacao), 1::bigint, 'the viewer reads release rights');
+SELECT is(pkg_tavro.get_no_delete(), 1::numeric, 'and its own list rights');
+SELECT is((SELECT count(*) FROM tavro_cst.industrial), 1::bigint, 'and the cost closing days');
+
+-- The viewer may change an order but not delete one, nor a mother order.
+SELECT lives_ok($$UPDATE tavro_pcp.tabela_pcp SET descricao = 'Um alterada' WHERE id_tabela_pcp = 1$$,
+                'the viewer updates an order');
+SELECT throws_ok($$DELETE FROM tavro_pcp.tabela_pcp WHERE id_tabela_pcp = 2$$, '42501', NULL,
+                 'the viewer cannot delete an order');
+SELECT throws_ok($$DELETE FROM tavro_pcp.tabela_pcp_mae$$, '42501', NULL, 'nor a mother order');
+RESET ROLE;
+SELECT is((SELECT count(*) FROM tavro_pcp.tabela_pcp), 3::bigint, 'every order is still there');
+
+-- The planner's normal paths.
+SET LOCAL ROLE planejador;
+SELECT is(pkg_tavro.get_no_delete(), 0::numeric, 'the planner may delete');
+SELECT lives_ok($$INSERT INTO tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, descricao)
+                  VALUES (4, 1, 1, 'Quatro')$$, 'the planner inserts an order');
+SELECT lives_ok($$UPDATE tavro_pcp.tabela_pcp SET liberado = 1, usuario_liberado = 'supervisor' WHERE id_tabela_pcp = 4$$,
+                'writes a release approved by a supervisor');
+SELECT lives_ok($$DELETE FROM tavro_pcp.tabela_pcp WHERE id_tabela_pcp = 3$$, 'deletes an order');
+SELECT lives_ok($$DELETE FROM tavro_pcp.tabela_pcp_mae WHERE id_tabela_pcp_mae = 1$$, 'deletes a mother order');
+SELECT lives_ok($$SELECT pkg_historico_horas_tabela_pcp.ativa_desativa(1, NULL, 'E')$$,
+                'switches an order''s production entry');
+SELECT is(pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(1), 'Iniciada', 'and reads its floor state');
+SELECT lives_ok($$SELECT encerrar_ordem_producao FROM tavro_rh.funcionario WHERE username = current_user$$,
+                'reads its own permission column');
+RESET ROLE;
+
+-- The administrator keeps every right.
+SET LOCAL ROLE tavro_admin;
+SELECT lives_ok($$INSERT INTO tavro_pcp.parametro_usuario_liberacao VALUES ('planejador', 'L')$$,
+                'the administrator grants a release right');
+SELECT lives_ok($$UPDATE tavro_cst.industrial SET data_fechamento = NULL$$, 'and reopens a cost day');
+RESET ROLE;
+
+SELECT * FROM finish();
+ROLLBACK;
