@@ -192,14 +192,14 @@ bool ControleProgramacao::PostGrava() const {
     return false;
 }
 
-void ControleProgramacao::AnotaAlteracao(const db::Field &f) {
+void ControleProgramacao::AnotaAlteracao(const db::Field &f, bool doEditor) {
     // A new row's defaults are no click; walks set their own values.
     if (percorrendo() || m_ordens.state() != db::DataSetState::Edit)
         return;
     const QString n = f.name().toUpper();
     if (n == u"SELECIONADO") {
         m_pendente.selecao = true;
-    } else if (n.size() == 6 && n.startsWith(QStringLiteral("TURNO"))) {
+    } else if (n.size() == 6 && n.startsWith(QStringLiteral("TURNO")) && !doEditor) {
         const int t = n.right(1).toInt();
         if (t >= 1 && t <= 4) {
             m_pendente.turno = t;

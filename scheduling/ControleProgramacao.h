@@ -62,7 +62,8 @@ public:
     bool PostGrava() const;
 
     // Remembers a field change of an edited row that the after-post step acts on.
-    void AnotaAlteracao(const db::Field &f);
+    // `doEditor`: the change was made in the order's editor, so a shift is that order's alone.
+    void AnotaAlteracao(const db::Field &f, bool doEditor = false);
     // The changes of the post now running; they are forgotten whether or not it goes through.
     Alteracao TomaAlteracao();
     void EsqueceAlteracao() { m_pendente = {}; }

@@ -88,6 +88,7 @@ TF_ProgramacaoOrdemProducao::TF_ProgramacaoOrdemProducao(QWidget *parent)
 
     F_Detalhe = new TF_ProgramacaoOrdemProducaoDetalhe(this);
     F_Detalhe->LigaOrdens(DS_MainTable);
+    F_Detalhe->Janela = this;
     F_DetalheMae = new TF_ProgramacaoOrdemProducaoDetalheMae(this);
     F_DetalheMae->Liga(Q_TabelaMae.get());
     Controle.ApagaSelecao();
@@ -274,7 +275,10 @@ void TF_ProgramacaoOrdemProducao::ConfiguraMainTable() {
     MainTable->OnNewRecord = [this](db::DataSet &) { MainTableNewRecord(); };
     MainTable->BeforePost = [this](db::DataSet &) { MainTableBeforePost(); };
     MainTable->AfterScroll = [this](db::DataSet &) { MainTableAfterScroll(); };
-    MainTable->OnFieldChange = [this](db::Field &f) { Controle.AnotaAlteracao(f); };
+    // A shift ticked in the open editor belongs to its order alone, not to the grid's walk.
+    MainTable->OnFieldChange = [this](db::Field &f) {
+        Controle.AnotaAlteracao(f, F_Detalhe && F_Detalhe->isVisible());
+    };
     // A cancelled edit takes its clicks with it.
     MainTable->AfterCancel = [this](db::DataSet &) { Controle.EsqueceAlteracao(); };
     MainTable->OnStateChange = [this](db::DataSet &ds) {
@@ -505,6 +509,15 @@ void TF_ProgramacaoOrdemProducao::AtualizaGrid() {
 
 void TF_ProgramacaoOrdemProducao::setarCaptionBotaoFechar() {
     // The closing actions give the button its caption; until they exist it keeps its own.
+}
+
+db::DataSet *TF_ProgramacaoOrdemProducao::LinhaEscolhida() {
+    return Q_Empresa.get();
+}
+
+QString TF_ProgramacaoOrdemProducao::LegendaFechar() {
+    setarCaptionBotaoFechar();
+    return b_fechar->text();
 }
 
 void TF_ProgramacaoOrdemProducao::AjustaQntdTurnos() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/IJanelaProgramacao.h"
 #include "framework/C_EntryGrid5.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/db/UpdateSql.h"
@@ -33,7 +34,7 @@ struct RowRef;
 
 // The production-scheduling window: a line's orders as generic list, week planner and
 // industrialised grid.
-class TF_ProgramacaoOrdemProducao : public TF_EntryGrid5 {
+class TF_ProgramacaoOrdemProducao : public TF_EntryGrid5, public IJanelaProgramacao {
     Q_OBJECT
 public:
     explicit TF_ProgramacaoOrdemProducao(QWidget *parent = nullptr);
@@ -80,6 +81,9 @@ public:
     void AjustaQntdTurnos();
     void ReposicionarCalendario();
     void setarCaptionBotaoFechar();
+    // What the order editor reads of this window.
+    db::DataSet *LinhaEscolhida() override;
+    QString LegendaFechar() override;
     // Applies a clicked shift value to every marked order that is not ended.
     void AplicaTurnoSelecionados(int turno, int valor);
     // Moves the planner item of a row to a new moment; false when the save was refused.

@@ -249,6 +249,14 @@ INSERT INTO tavro_pcp.familia (id_familia, codigo_familia, descricao, codigo_emp
     (3, 20, 'Miúdos Bovinos', 1, 18, 92), (4, 30, 'Suínos para Embutidos', 1, 95, 88),
     (5, 40, 'Industrializados Bovinos', 1, 1, 97), (6, 50, 'Bovinos Serra Azul', 2, 250, 70);
 INSERT INTO tavro_pcp.familia_materia_prima VALUES (1, 1031), (2, 1031), (3, 1032), (4, 1033), (5, 1034), (6, 1031);
+-- The process type a family serves (the editor refuses a deboning or offal family of another type);
+-- one inactive family for the lookup to leave out.
+UPDATE tavro_pcp.familia SET tipo_processo = CASE WHEN id_familia IN (1, 2, 6) THEN 'D' WHEN id_familia = 3 THEN 'M'
+       WHEN id_familia = 4 THEN 'E' ELSE 'I' END;
+INSERT INTO tavro_pcp.familia (id_familia, codigo_familia, descricao, codigo_empresa, peso_medio, rendimento_total, ativo)
+VALUES (7, 60, 'Ovinos (inativa)', 1, 30, 60, 0);
+-- Joint production: the inputs of the Serra Azul industrialised orders belong to the order as a whole.
+UPDATE tavro_pcp.linha_producao SET producao_conjunta = 1 WHERE id_linha_producao = 8;
 
 INSERT INTO tavro_pcp.grupo (id_grupo, codigo_grupo, descricao, id_familia, sequencial_produto, tipo_grupo, rendimento_padrao, apuracao_rendimento) VALUES
     (1, 101, 'Cortes Nobres', 1, 1, 'P', 18, 'P'), (2, 102, 'Cortes de Traseiro', 1, 2, 'P', 30, 'R'),
@@ -794,6 +802,35 @@ INSERT INTO tavro_mat.integracao_api (id_integracao_api, nome, url, usuario, sen
 INSERT INTO tavro_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, stored_procedure, frequencia, id_job, ponteiro_integracao, ultima_mensagem, resolve_automatico) VALUES
     (1, 1, 'OrdemProducao', '/webhooks/ordem-producao', 0, NULL, NULL, NULL, 1),
     (2, 1, 'Reclassificacao', '/webhooks/reclassificacao', 0, NULL, NULL, NULL, 1);
+
+-- From scale 10 on, one large deboning order for the editor's benchmark: 500 items, 2,000
+-- raw-material lines and 5,000 inputs, programmed for today.
+INSERT INTO tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, id_familia, descricao, situacao, origem,
+       operacao, prioridade, data_programacao, data_abertura)
+SELECT max(id_tabela_pcp) + 1, 1, 1, 1, 'OP GRANDE', 'A', 'P', 'P', 0, current_date + interval '7 hours', current_date
+  FROM tavro_pcp.tabela_pcp HAVING current_setting('demo.scale')::int >= 10;
+INSERT INTO tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, sequencial_produto, situacao,
+       quantidade_produzir, tipo_unidade_medida, turno1)
+SELECT (SELECT max(id_item_tabela_pcp) FROM tavro_pcp.item_tabela_pcp) + g, t.id_tabela_pcp, 1,
+       p.s[1 + g % array_length(p.s, 1)], 'A', 10 + g % 90, 'P', g % 2
+  FROM tavro_pcp.tabela_pcp t, generate_series(1, 500) g,
+       (SELECT array_agg(sequencial_produto ORDER BY sequencial_produto) s FROM tavro_ven.produto) p
+ WHERE t.descricao = 'OP GRANDE';
+INSERT INTO tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, sequencial_produto, quantidade,
+       situacao, sobra, turno1)
+SELECT (SELECT max(id_ordem_producao) FROM tavro_pcp.ordem_producao) + g, t.id_tabela_pcp, 1,
+       p.s[1 + g % array_length(p.s, 1)], 100 + g % 400, 'A', CASE WHEN g % 10 = 0 THEN 1 ELSE 0 END, g % 2
+  FROM tavro_pcp.tabela_pcp t, generate_series(1, 2000) g,
+       (SELECT array_agg(sequencial_produto ORDER BY sequencial_produto) s FROM tavro_ven.produto) p
+ WHERE t.descricao = 'OP GRANDE';
+INSERT INTO tavro_pcp.item_tabela_pcp_insumo (id_item_tabela_pcp_insumo, id_tabela_pcp, codigo_material, especie, origem,
+       consumo_previsto, consumo_teorico, consumo_real, usuario, data_criacao)
+SELECT (SELECT max(id_item_tabela_pcp_insumo) FROM tavro_pcp.item_tabela_pcp_insumo) + g, t.id_tabela_pcp,
+       m.s[1 + g % array_length(m.s, 1)], CASE WHEN g % 3 = 0 THEN 'E' ELSE 'I' END, 'A', g % 50, g % 40, g % 30,
+       'planejador', current_date
+  FROM tavro_pcp.tabela_pcp t, generate_series(1, 5000) g,
+       (SELECT array_agg(codigo_material ORDER BY codigo_material) s FROM tavro_mat.material) m
+ WHERE t.descricao = 'OP GRANDE';
 
 -- Keys handed out from here on follow the demo's own
 DO $$

@@ -75,7 +75,8 @@ CREATE TABLE tavro_pcp.linha_producao (
     lote_abate_etiqueta_op_default   numeric DEFAULT 0,
     informar_qtde_pecas              numeric DEFAULT 0,
     editar_modificar_tara            numeric DEFAULT 0,
-    permite_informar_dias_validade   numeric DEFAULT 0
+    permite_informar_dias_validade   numeric DEFAULT 0,
+    producao_conjunta                numeric DEFAULT 0     -- inputs belong to the order as a whole
 );
 CREATE INDEX linha_producao_empresa ON tavro_pcp.linha_producao (codigo_empresa);
 
@@ -129,7 +130,9 @@ CREATE TABLE tavro_pcp.familia (
     descricao         text NOT NULL,
     codigo_empresa    numeric REFERENCES tavro_fis.empresa,
     peso_medio        numeric,
-    rendimento_total  numeric
+    rendimento_total  numeric,
+    ativo             numeric DEFAULT 1,
+    tipo_processo     varchar(1)           -- the line type the family serves; null: any
 );
 CREATE INDEX familia_codigo ON tavro_pcp.familia (codigo_familia);
 

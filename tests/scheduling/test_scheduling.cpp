@@ -521,7 +521,7 @@ TEST_F(Scheduling, TheTabsFollowTheChosenLineAndItsCompany) {
         QStringList genericasLista; // empty: not read here
     } casos[] = {
         {5, true, w.TabProgramada, {"2"}, {"1"}},
-        {6, true, w.TabIndustrializados, {}, {}},
+        {6, true, w.TabIndustrializados, {}, {"3"}}, // an industrialised line lists its undated orders too
         {1, false, w.TabProgramada, {}, {}},
     };
     for (const auto &c : casos) {

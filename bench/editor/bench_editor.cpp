@@ -1,0 +1,139 @@
+// The order editor opened on the plant's large order (500 items, 2,000 raw-material lines, 5,000
+// inputs) from "&Altera" to its first paint, beside the editor's statements run bare with the same
+// parameters (the rows fetched and nothing around them).
+#include "bench/BenchSupport.h"
+#include "editor/ProgramacaoDetalheSql.h"
+#include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
+#include "host/Module.h"
+#include "platform/core/Guard.h"
+#include "platform/core/Messages.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "scheduling/U_ProgramacaoOrdemProducao.h"
+#include "session/Session.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdio>
+
+namespace {
+
+double ms(const QElapsedTimer &t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+int fetch(const QStringList &sql, const std::function<void(db::Params &)> &bind) {
+    db::Query q(DataBase());
+    q.sql() = sql;
+    bind(q.params());
+    q.open();
+    const int cols = q.fieldCount();
+    int rows = 0;
+    std::vector<QVariant> sink;
+    for (; !q.eof(); q.next(), ++rows)
+        for (int c = 0; c < cols; ++c)
+            sink.push_back(q.value(c));
+    return rows;
+}
+
+// The statements the editor runs on opening, bare.
+double bare(double id, double linha, double empresa, int *rows) {
+    QElapsedTimer t;
+    t.start();
+    auto ordem = [id](db::Params &p) {
+        p.setFloat(QStringLiteral("ID_TABELA_PCP"), id);
+        for (int n = 1; n <= 4; ++n)
+            p.setFloat(QStringLiteral("T%1").arg(n), -1);
+    };
+    *rows = 0;
+    fetch(detalhe_sql::ConfiguracaoLinha(),
+          [linha](db::Params &p) { p.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), linha); });
+    fetch(detalhe_sql::LinhaDoUsuario(),
+          [linha](db::Params &p) { p.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), linha); });
+    fetch(detalhe_sql::ParametrosEmpresa(),
+          [empresa](db::Params &p) { p.setFloat(QStringLiteral("CODIGO_EMPRESA"), empresa); });
+    *rows += fetch(detalhe_sql::MateriaPrima(), [&](db::Params &p) {
+        ordem(p);
+        p.setFloat(QStringLiteral("SOBRA"), 0);
+    });
+    *rows += fetch(detalhe_sql::Itens(), ordem);
+    *rows += fetch(detalhe_sql::Insumos(), ordem);
+    fetch(detalhe_sql::StatusOrdem(), ordem);
+    return ms(t);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QSqlDatabase session;
+    if (!bench::openSession(&session))
+        return 1;
+    msg::setResponder([](const msg::Request &r) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
+        return msg::Button::No;
+    });
+    module::Load();
+    module::DBSync(QStringLiteral("host"));
+    guard::setHandler(
+        [](std::exception_ptr e) { std::fprintf(stderr, "error: %s\n", qPrintable(guard::messageOf(e))); });
+    db::Query grande(DataBase(),
+                     QStringLiteral("select t.id_tabela_pcp, t.id_linha_producao, l.codigo_empresa,"
+                                    " cast(t.data_programacao as date) from tavro_pcp.tabela_pcp t"
+                                    " join tavro_pcp.linha_producao l using (id_linha_producao)"
+                                    " where t.descricao = 'OP GRANDE'"));
+    grande.open();
+    if (grande.eof()) {
+        std::fprintf(stderr, "no large order: build the plant with scale 10 or more\n");
+        return 1;
+    }
+    const double id = grande.value(0).toDouble(), linha = grande.value(1).toDouble(),
+                 empresa = grande.value(2).toDouble();
+    const QDate dia = grande.value(3).toDate();
+    db::Query(DataBase(),
+              QStringLiteral("insert into tavro_pcp.usuario_linha_producao select id_linha_producao, "
+                             "session_user from tavro_pcp.linha_producao on conflict do nothing"))
+        .execSql();
+    db::Query(DataBase(),
+              QStringLiteral("insert into tavro.usuario_empresa (codigo_empresa) select codigo_empresa "
+                             "from tavro_fis.empresa on conflict do nothing"))
+        .execSql();
+
+    TF_ProgramacaoOrdemProducao w;
+    w.resize(1280, 800);
+    w.show();
+    QApplication::processEvents();
+    w.EscolheLinha(linha);
+    w.cxDatePeriodo->setDate(dia);
+    w.Localiza();
+    if (!w.LocalizaOrdem(id, 0)) {
+        std::fprintf(stderr, "the large order is not listed\n");
+        return 1;
+    }
+    std::vector<double> abre, nua;
+    int linhas = 0, rows = 0;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QTimer::singleShot(0, &w, [&] {
+            TF_ProgramacaoOrdemProducaoDetalhe *ed = w.F_Detalhe;
+            ed->grab(); // the first paint
+            abre.push_back(ms(t));
+            linhas = ed->Q_ItemTabelaPCP->recordCount() + ed->Q_OrdemProducao->recordCount() +
+                     ed->Q_Insumos->recordCount();
+            ed->reject();
+        });
+        w.B_Altera->click();
+        nua.push_back(bare(id, linha, empresa, &rows));
+    }
+    std::printf(
+        "opening the editor on an order of %d list rows (to its first paint): %.1f ms, bare statements "
+        "%.1f ms, ratio %.2f\n",
+        linhas, bench::median(abre), bench::median(nua), bench::median(abre) / bench::median(nua));
+    if (rows != linhas)
+        std::fprintf(stderr, "row counts differ: %d vs %d\n", linhas, rows);
+    return 0;
+}
