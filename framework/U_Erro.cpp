@@ -1,5 +1,6 @@
 #include "framework/U_Erro.h"
 
+#include "framework/C_Form5.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
 #include "platform/db/Database.h"
