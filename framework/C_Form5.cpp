@@ -66,6 +66,8 @@ class BotaoToolbar : public QToolButton {
 public:
     BotaoToolbar(QAction *action, QWidget *parent) : QToolButton(parent) {
         setDefaultAction(action);
+        // The caption keeps its "&": the action's icon text would drop the mnemonic.
+        setText(action->text());
         m_last = snapshot(action);
         // The menu entry or the shortcut triggering the action clicks the button, so whoever
         // hangs on the button's click runs for all three.

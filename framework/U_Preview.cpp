@@ -70,6 +70,8 @@ TF_Preview::TF_Preview(QWidget *parent) : TF_Global_Form5(parent) {
                                  QStringLiteral("Página anterior"));
     NumEdit1 = new TNumEdit(paginacao);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
+    // The page field's keys turn and scroll the pages before the field sees them.
+    NumEdit1->installEventFilter(this);
     NumEdit1->setDecimals(0);
     NumEdit1->setAlignment(Qt::AlignCenter);
     NumEdit1->setShowSeparator(true);

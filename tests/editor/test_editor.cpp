@@ -47,6 +47,9 @@ protected:
         else
             baseDate(QDate(2023, 3, 15));
         ASSERT_TRUE(w.LocalizaOrdem(id, 0)) << id;
+        // On the week planner the order buttons act on the item the planner chose.
+        if (w.PageControl1->currentWidget() == w.TabProgramada)
+            ASSERT_TRUE(escolheItem(id)) << id;
         bool aberto = false;
         onNextModal([&](QWidget *) {
             aberto = true;
