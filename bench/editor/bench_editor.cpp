@@ -1,7 +1,7 @@
 // The order editor opened on the plant's large order (500 items, 2,000 raw-material lines, 5,000
 // inputs) from "&Altera" to its first paint, beside the editor's statements run bare with the same
 // parameters (the rows fetched and nothing around them).
-#include "bench/BenchSupport.h"
+#include "bench/BenchModule.h"
 #include "editor/ProgramacaoDetalheSql.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
 #include "host/Module.h"
@@ -70,16 +70,8 @@ double bare(double id, double linha, double empresa, int *rows) {
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QSqlDatabase session;
-    if (!bench::openSession(&session))
+    if (!bench::openModule(&session, msg::Button::No))
         return 1;
-    msg::setResponder([](const msg::Request &r) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return msg::Button::No;
-    });
-    module::Load();
-    module::DBSync(QStringLiteral("host"));
-    guard::setHandler(
-        [](std::exception_ptr e) { std::fprintf(stderr, "error: %s\n", qPrintable(guard::messageOf(e))); });
     db::Query grande(DataBase(),
                      QStringLiteral("select t.id_tabela_pcp, t.id_linha_producao, l.codigo_empresa,"
                                     " cast(t.data_programacao as date) from tavro_pcp.tabela_pcp t"

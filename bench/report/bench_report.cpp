@@ -1,6 +1,6 @@
 // The production sheet of an order with 500 items: the first page on screen and the whole sheet
 // to PDF, each beside its three statements run bare (the rows fetched and read, nothing else).
-#include "bench/BenchSupport.h"
+#include "bench/BenchModule.h"
 #include "framework/U_Preview.h"
 #include "host/Module.h"
 #include "platform/core/Guard.h"
@@ -96,16 +96,8 @@ int bare() {
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QSqlDatabase session;
-    if (!bench::openSession(&session))
+    if (!bench::openModule(&session, msg::Button::Ok))
         return 1;
-    msg::setResponder([](const msg::Request &r) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return msg::Button::Ok;
-    });
-    module::Load();
-    module::DBSync(QStringLiteral("host"));
-    guard::setHandler(
-        [](std::exception_ptr e) { std::fprintf(stderr, "error: %s\n", qPrintable(guard::messageOf(e))); });
     cria();
 
     constexpr int runs = 7;

@@ -2,6 +2,7 @@
 // fetch of the listed rows' stored columns with their joins, opening the window to its first paint,
 // "Selecionar Todos" and "Inverter Seleção" over 20,000 industrialised orders, and a shift click over
 // 2,000 marked ones beside one bare set-based UPDATE per table with the same ids.
+#include "bench/BenchModule.h"
 #include "host/Module.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
@@ -173,21 +174,9 @@ double turnoBare(const QString &ids, int valor) {
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    const QString dbName = qEnvironmentVariable("PCP_BENCH_DB", QStringLiteral("pcp_bench"));
-    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("host"));
-    c.setDatabaseName(dbName);
-    if (!c.open()) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(dbName), qPrintable(c.lastError().text()));
+    QSqlDatabase c;
+    if (!bench::openModule(&c, msg::Button::Ok))
         return 1;
-    }
-    msg::setResponder([](const msg::Request &r) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return msg::Button::Ok;
-    });
-    module::Load();
-    module::DBSync(QStringLiteral("host"));
-    guard::setHandler(
-        [](std::exception_ptr e) { std::fprintf(stderr, "error: %s\n", qPrintable(guard::messageOf(e))); });
     exec(QStringLiteral("insert into tavro_pcp.usuario_linha_producao select id_linha_producao, session_user "
                         "from tavro_pcp.linha_producao on conflict do nothing"));
     exec(QStringLiteral("insert into tavro.usuario_empresa (codigo_empresa) select codigo_empresa "
