@@ -610,7 +610,8 @@ CREATE TABLE tavro_pec.destino_abate (
     coleta_aleatoria_caixa_lote   numeric DEFAULT 0,
     coleta_ultima_caixa_lote      numeric DEFAULT 0,
     qtde_caixa_coleta_lote        numeric,
-    qtde_maxima_kg_lote           numeric
+    qtde_maxima_kg_lote           numeric,
+    data_abate                    numeric DEFAULT 0 -- 1: the orders of this destination need a slaughter date
 );
 
 CREATE TABLE tavro_pec.ordem_compra_gado (
