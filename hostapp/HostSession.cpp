@@ -5,6 +5,30 @@
 
 namespace hostapp {
 
+void addConnectionOptions(QCommandLineParser &parser) {
+    parser.addOptions({{{QStringLiteral("H"), QStringLiteral("host")},
+                        QStringLiteral("Server host or socket folder."),
+                        QStringLiteral("host")},
+                       {{QStringLiteral("p"), QStringLiteral("port")},
+                        QStringLiteral("Server port."),
+                        QStringLiteral("port")},
+                       {{QStringLiteral("d"), QStringLiteral("database")},
+                        QStringLiteral("Database name."),
+                        QStringLiteral("name")},
+                       {{QStringLiteral("U"), QStringLiteral("user")},
+                        QStringLiteral("Database user."),
+                        QStringLiteral("user")}});
+}
+
+Options connectionOptions(const QCommandLineParser &parser) {
+    Options o;
+    o.host = parser.value(QStringLiteral("host"));
+    o.port = parser.value(QStringLiteral("port"));
+    o.database = parser.value(QStringLiteral("database"));
+    o.user = parser.value(QStringLiteral("user"));
+    return o;
+}
+
 QSqlDatabase openSession(const QString &connectionName, const Options &options) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     if (!options.host.isEmpty())

@@ -21,27 +21,16 @@ int main(int argc, char **argv) {
     parser.setApplicationDescription(
         QStringLiteral("Announces production orders to the integration service."));
     parser.addHelpOption();
-    const QCommandLineOption host({QStringLiteral("H"), QStringLiteral("host")},
-                                  QStringLiteral("Server host."), QStringLiteral("host"));
-    const QCommandLineOption port({QStringLiteral("p"), QStringLiteral("port")},
-                                  QStringLiteral("Server port."), QStringLiteral("port"));
-    const QCommandLineOption database({QStringLiteral("d"), QStringLiteral("database")},
-                                      QStringLiteral("Database name."), QStringLiteral("name"));
-    const QCommandLineOption user({QStringLiteral("U"), QStringLiteral("user")},
-                                  QStringLiteral("Database user."), QStringLiteral("user"));
+    hostapp::addConnectionOptions(parser);
     const QCommandLineOption operation(QStringLiteral("operation"), QStringLiteral("I closing, D reopening."),
                                        QStringLiteral("code"), QStringLiteral("I"));
-    parser.addOptions({host, port, database, user, operation});
+    parser.addOption(operation);
     parser.addPositionalArgument(QStringLiteral("order"), QStringLiteral("Order numbers."));
     parser.process(app);
     if (parser.positionalArguments().isEmpty())
         parser.showHelp(2);
 
-    hostapp::Options options;
-    options.host = parser.value(host);
-    options.port = parser.value(port);
-    options.database = parser.value(database);
-    options.user = parser.value(user);
+    const hostapp::Options options = hostapp::connectionOptions(parser);
     QSqlDatabase session;
     try {
         session = hostapp::openSession(QStringLiteral("host"), options);

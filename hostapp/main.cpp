@@ -62,14 +62,7 @@ int main(int argc, char **argv) {
     parser.setApplicationDescription(
         QStringLiteral("Opens the production-scheduling module on a PostgreSQL database."));
     parser.addHelpOption();
-    const QCommandLineOption host({QStringLiteral("H"), QStringLiteral("host")},
-                                  QStringLiteral("Server host or socket folder."), QStringLiteral("host"));
-    const QCommandLineOption port({QStringLiteral("p"), QStringLiteral("port")},
-                                  QStringLiteral("Server port."), QStringLiteral("port"));
-    const QCommandLineOption database({QStringLiteral("d"), QStringLiteral("database")},
-                                      QStringLiteral("Database name."), QStringLiteral("name"));
-    const QCommandLineOption user({QStringLiteral("U"), QStringLiteral("user")},
-                                  QStringLiteral("Database user."), QStringLiteral("user"));
+    hostapp::addConnectionOptions(parser);
     const QCommandLineOption language(QStringLiteral("language"),
                                       QStringLiteral("1 Portuguese, 2 Spanish, 3 English."),
                                       QStringLiteral("n"), QStringLiteral("1"));
@@ -82,14 +75,10 @@ int main(int argc, char **argv) {
                                         QStringLiteral("file"));
     const QCommandLineOption library(QStringLiteral("library"), QStringLiteral("Path of the module library."),
                                      QStringLiteral("path"));
-    parser.addOptions({host, port, database, user, language, company, modeless, screenshot, library});
+    parser.addOptions({language, company, modeless, screenshot, library});
     parser.process(app);
 
-    hostapp::Options options;
-    options.host = parser.value(host);
-    options.port = parser.value(port);
-    options.database = parser.value(database);
-    options.user = parser.value(user);
+    hostapp::Options options = hostapp::connectionOptions(parser);
     options.language = parser.value(language).toInt();
     options.company = parser.value(company).toInt();
     if (options.language < 1 || options.language > 3)

@@ -48,8 +48,9 @@ protected:
             baseDate(QDate(2023, 3, 15));
         ASSERT_TRUE(w.LocalizaOrdem(id, 0)) << id;
         // On the week planner the order buttons act on the item the planner chose.
-        if (w.PageControl1->currentWidget() == w.TabProgramada)
+        if (w.PageControl1->currentWidget() == w.TabProgramada) {
             ASSERT_TRUE(escolheItem(id)) << id;
+        }
         bool aberto = false;
         onNextModal([&](QWidget *) {
             aberto = true;
@@ -417,5 +418,50 @@ TEST_F(Editor, F4InTheFamilyOpensItsLookupOnActiveFamiliesOfTheLineType) {
         EXPECT_EQ(ed.lblDescricaoFamilia->text(), QStringLiteral("Familia Dez"));
     });
     EXPECT_EQ(sql("select coalesce(id_familia, 0) from tavro_pcp.tabela_pcp"), QStringLiteral("0"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Editor, SaleOrderDestinationLimitsTheItemsQuantityAndUnit) {
+    ordem(1, 1, "'2023-03-15'");
+    database->exec(R"(
+        insert into tavro_ven.produto (sequencial_produto, codigo_produto, descricao) values (1, 'P1', 'Picanha');
+        insert into tavro_pec.destino_abate (id_destino_abate, descricao, controle_lote_por_op, qtde_maxima_kg_lote)
+            values (1, 'Por OP', 1, 100), (2, 'Livre', 0, 100);
+        insert into tavro_ven.ordem_venda (id_ordem_venda, id_destino_abate) values (7, 1), (8, 2);
+        insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, id_ordem_venda,
+            tipo_unidade_medida, quantidade_produzir) values (1, 1, 1, 7, 'P', 50), (2, 1, 1, 8, 'U', 500);
+    )");
+    const QString porKg =
+        QStringLiteral("Para esse Destino da Ordem de Venda, é necessário informar a quantidade a "
+                       "produzir por KG");
+    const QString maior =
+        QStringLiteral("Atenção! A Quantidade a Produzir não pode ser maior que a quantidade do "
+                       "Destino da Ordem de Venda!");
+    // Every stored item with a sale order (0), as stored; the free destination never limits.
+    const struct {
+        const char *item1;
+        QString erro;
+    } casos[] = {
+        {"tipo_unidade_medida = 'P', quantidade_produzir = 100", {}},
+        {"tipo_unidade_medida = 'P', quantidade_produzir = 100.5", maior},
+        {"tipo_unidade_medida = 'U', quantidade_produzir = 10", porKg},
+        {"tipo_unidade_medida = 'P', quantidade_produzir = null", {}},
+    };
+    for (const auto &c : casos) {
+        database->exec(QStringLiteral("update tavro_pcp.item_tabela_pcp set %1 where id_item_tabela_pcp = 1")
+                           .arg(c.item1));
+        messages.clear();
+        answers = {msg::Button::Ok, msg::Button::No};
+        bool abortou = false;
+        edita(1, 1, [&](Ed &ed) {
+            try {
+                ed.validaDestinoOP(0);
+            } catch (const EAbort &) {
+                abortou = true;
+            }
+        });
+        EXPECT_EQ(abortou, !c.erro.isEmpty()) << c.item1;
+        EXPECT_EQ(textos().value(0), c.erro) << c.item1;
+    }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
