@@ -9,12 +9,14 @@
 #include "platform/core/Messages.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/planner/WeekPlanner.h"
 #include "scheduling/U_ProgramacaoOrdemProducao.h"
 #include "session/Session.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -105,6 +107,19 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "the large order is not listed\n");
         return 1;
     }
+    // On the week planner the order buttons act on the item the planner chose: click it.
+    planner::WeekPlanner *p = w.plnProgramadas;
+    const QString key = QStringLiteral("0-") + QString::number(id, 'f', 0);
+    const QPointF centro = p->itemRect(key).center();
+    for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(tipo, centro, p->viewport()->mapToGlobal(centro), Qt::LeftButton,
+                      tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(p->viewport(), &e);
+    }
+    if (p->selectedKey().toString() != key || !w.B_Altera->isEnabled()) {
+        std::fprintf(stderr, "the large order cannot be chosen on the planner\n");
+        return 1;
+    }
     std::vector<double> abre, nua;
     int linhas = 0, rows = 0;
     for (int i = 0; i < 5; ++i) {
@@ -119,6 +134,10 @@ int main(int argc, char **argv) {
             ed->reject();
         });
         w.B_Altera->click();
+        if (abre.size() != size_t(i + 1)) {
+            std::fprintf(stderr, "the editor did not open\n");
+            return 1;
+        }
         nua.push_back(bare(id, linha, empresa, &rows));
     }
     std::printf(

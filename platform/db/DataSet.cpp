@@ -833,13 +833,21 @@ void DataSet::applyUpdates() {
 void DataSet::applyRows(const std::vector<const Row *> &rows, const std::vector<UpdateKind> &kinds) {
     if (!updateObject)
         throw DbError(QStringLiteral("Dataset has no update object"));
+    auto valores = [this](const Row &r) {
+        return [this, &r](int f, bool old) { return old ? oldValueOf(r, f) : r.values[f]; };
+    };
+    // Rows whose changes are all in columns that are not stored (a mark, a computed text) write
+    // nothing: no transaction either, so a walk over thousands of them costs no round trip.
+    bool escreve = false;
+    for (size_t i = 0; i < rows.size() && !escreve; ++i)
+        escreve =
+            !updateObject->statementFor(*this, fieldCount(), valores(*rows[i]), kinds[i]).trimmed().isEmpty();
+    if (!escreve)
+        return;
     // The cache is only read here: a failure leaves every row and its status as it was.
     Transaction tx(m_db);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Row &r = *rows[i];
-        updateObject->apply(
-            *this, [this, &r](int f, bool old) { return old ? oldValueOf(r, f) : r.values[f]; }, kinds[i]);
-    }
+    for (size_t i = 0; i < rows.size(); ++i)
+        updateObject->apply(*this, valores(*rows[i]), kinds[i]);
     tx.commit();
 }
 

@@ -121,6 +121,7 @@ void Database::startTransaction() {
     if (!c.transaction())
         throw DbError::fromSql(c.lastError(), QStringLiteral("BEGIN"));
     m_inTransaction = true;
+    ++m_transactionsBegun;
     if (m_lockTimeoutMs <= 0)
         return;
     // Waits for another session's row lock are bounded for this transaction only; the host's

@@ -51,6 +51,8 @@ public:
     void setLockTimeoutMs(int ms) { m_lockTimeoutMs = ms; }
     int lockTimeoutMs() const { return m_lockTimeoutMs; }
     void startTransaction();
+    // Transactions begun on this session since creation (for tests and benchmarks).
+    qint64 transactionsBegun() const { return m_transactionsBegun; }
     void commit();
     void rollback();
 
@@ -70,6 +72,7 @@ private:
     QString m_own;
     bool m_inTransaction = false;
     int m_lockTimeoutMs = 5000;
+    qint64 m_transactionsBegun = 0;
     bool m_ownAllowed = true;
     std::vector<std::unique_ptr<QSqlQuery>> m_failed;
     struct Closer {

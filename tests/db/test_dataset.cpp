@@ -227,6 +227,32 @@ TEST_F(DataSetTest, ChangedOnlyWritesTheChangedColumnsAndKeepsOtherSessionsChang
               QStringLiteral("Alcatra Miolo/77"));
 }
 
+// A walk that changes only columns which are not stored (a mark) posts row by row without a
+// cache: no statement and no transaction per row, so thousands of rows cost no round trip.
+TEST_F(DataSetTest, PostsThatWriteNothingBeginNoTransaction) {
+    upd.setChangedOnly("pcp_t", {"ID"}, {{"NOME", {}}, {"OBS", {}}});
+    ds->cachedUpdates = false;
+    ds->open();
+    const qint64 antes = base->transactionsBegun();
+    for (ds->first(); !ds->eof(); ds->next()) {
+        ds->edit();
+        ds->fieldByName("qtd").setValue(ds->fieldByName("qtd").asFloat() + 1);
+        ds->post();
+    }
+    EXPECT_EQ(base->transactionsBegun() - antes, 0);
+    EXPECT_EQ(writes(), 0);
+    EXPECT_EQ(tdb->scalar("select string_agg(qtd::text, ' ' order by id) from pcp_t").toString(),
+              QStringLiteral("1234.5 10 0"));
+    // A stored column still writes at once, in its own transaction.
+    ds->first();
+    ds->edit();
+    ds->fieldByName("nome").setValue("Alcatra Miolo");
+    ds->post();
+    EXPECT_EQ(base->transactionsBegun() - antes, 1);
+    EXPECT_EQ(writes(), 1);
+    EXPECT_EQ(tdb->scalar("select nome from pcp_t where id = 1").toString(), QStringLiteral("Alcatra Miolo"));
+}
+
 TEST_F(DataSetTest, CancelUpdatesRestoresEveryRow) {
     ds->open();
     ds->edit();
