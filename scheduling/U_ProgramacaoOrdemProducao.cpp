@@ -16,8 +16,8 @@
 #include "scheduling/AbaProgramadas.h"
 #include "scheduling/GravacaoOrdem.h"
 #include "scheduling/ProgramacaoSql.h"
-#include "scheduling/U_ProgramacaoOrdemProducaoCopiar.h"
 #include "scheduling/RelatorioProgramacao.h"
+#include "scheduling/U_ProgramacaoOrdemProducaoCopiar.h"
 #include "session/Session.h"
 
 #include <QAction>
@@ -767,6 +767,10 @@ void TF_ProgramacaoOrdemProducao::EditaOpMae(double id) {
     Q_TabelaMae->params().setFloat(QStringLiteral("ID_TABELA_PCP_MAE"), id);
     Q_TabelaMae->open();
     F_DetalheMae->vTipo = MainTable->params().value(QStringLiteral("TIPO")).toString();
+    F_DetalheMae->vUsuarioFechamento =
+        MainTable->active() && !MainTable->isEmpty()
+            ? MainTable->fieldByName(QStringLiteral("USUARIO_FECHAMENTO")).asString()
+            : QString();
     F_DetalheMae->AlteraRegistro(*Q_TabelaMae);
 }
 
@@ -781,6 +785,10 @@ void TF_ProgramacaoOrdemProducao::NovaOpMae() {
     Q_TabelaMae->params().setFloat(QStringLiteral("ID_TABELA_PCP_MAE"), 0);
     Q_TabelaMae->open();
     F_DetalheMae->vTipo = MainTable->params().value(QStringLiteral("TIPO")).toString();
+    F_DetalheMae->vUsuarioFechamento =
+        MainTable->active() && !MainTable->isEmpty()
+            ? MainTable->fieldByName(QStringLiteral("USUARIO_FECHAMENTO")).asString()
+            : QString();
     F_DetalheMae->NovoRegistro(*Q_TabelaMae);
 }
 
