@@ -158,11 +158,13 @@ window w as (order by x.sequencia, x.numero_lote rows unbounded preceding)
 }
 
 QString SqlCandidatas() {
-    return QStringLiteral("select t.id_tabela_pcp as \"Código\", t.descricao as \"Descrição\""
-                          " from tavro_pcp.tabela_pcp t"
-                          " where t.data_programacao = :data and t.id_familia = :familia"
-                          " and t.codigo_empresa = :empresa and t.id_linha_producao = :linha"
-                          " and t.id_tabela_pcp_mae is null");
+    return QStringLiteral(
+        "select t.id_tabela_pcp as \"Código\", t.descricao as \"Descrição\""
+        " from tavro_pcp.tabela_pcp t"
+        " where t.data_programacao >= cast(:data as date) and t.data_programacao < cast(:data as date) + 1"
+        " and t.id_familia = :familia"
+        " and t.codigo_empresa = :empresa and t.id_linha_producao = :linha"
+        " and t.id_tabela_pcp_mae is null order by t.id_tabela_pcp");
 }
 
 bool BuscaFamilia(const QVariant &codigo, const QString &tipoProcessoLinha, QVariant *id,

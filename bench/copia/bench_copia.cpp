@@ -1,0 +1,196 @@
+// Copying 200 marked orders of an industrialised line (two items and two raw-material lines each)
+// from "C&opiar" to the reloaded list, beside the bare copy routine called once per order in one
+// transaction; the routine's own batch call (the session's clause list) is shown too.
+#include "bench/BenchModule.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "scheduling/U_ProgramacaoOrdemProducao.h"
+#include "scheduling/U_ProgramacaoOrdemProducaoCopiar.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kBase = 910000000;
+constexpr int kOrdens = 200;
+
+double ms(const QElapsedTimer &t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void exec(const QString &sql) {
+    db::Query q(DataBase(), sql);
+    q.execSql();
+}
+
+// The copies of a run: every order above `ultima` that is not a source, with what hangs on it.
+void removeCopias(double ultima) {
+    const QString copias =
+        QStringLiteral("(select id_tabela_pcp from tavro_pcp.tabela_pcp where id_tabela_pcp > %1"
+                       " and id_tabela_pcp < %2)")
+            .arg(QString::number(ultima, 'f', 0))
+            .arg(kBase);
+    for (const char *t : {"item_tabela_pcp_insumo", "item_tabela_pcp", "ordem_producao", "tabela_pcp"})
+        exec(QStringLiteral("delete from tavro_pcp.%1 where id_tabela_pcp in ").arg(QString::fromLatin1(t)) +
+             copias);
+}
+
+void removeFontes() {
+    for (const char *t : {"item_tabela_pcp_insumo", "item_tabela_pcp", "ordem_producao", "tabela_pcp"})
+        exec(QStringLiteral("delete from tavro_pcp.%1 where id_tabela_pcp >= %2")
+                 .arg(QString::fromLatin1(t))
+                 .arg(kBase));
+}
+
+double ultimaOrdem() {
+    db::Query q(DataBase(), QStringLiteral("select last_value from tavro_pcp.sq_tabela_pcp"));
+    q.open();
+    return q.value(0).toDouble();
+}
+
+// 200 orders of today on the first industrialised line, each with two items and two raw-material
+// lines of the plant's products; returns the line.
+double criaFontes() {
+    removeFontes();
+    db::Query q(DataBase(), QStringLiteral("select min(id_linha_producao) from tavro_pcp.linha_producao"
+                                           " where tipo_processo = 'I' and ativa = 1"));
+    q.open();
+    const QString linha = q.value(0).toString();
+    exec(QStringLiteral(
+             "insert into tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, "
+             "descricao, origem, prioridade, data_programacao, quantidade) select %1 + g, l.codigo_empresa, "
+             "l.id_linha_producao, 'Copia ' || g, 'I', g, current_date + interval '8 hours', 100 "
+             "from generate_series(1, %2) g, tavro_pcp.linha_producao l where l.id_linha_producao = %3")
+             .arg(kBase)
+             .arg(kOrdens)
+             .arg(linha));
+    exec(QStringLiteral(
+             "insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, "
+             "sequencial_produto, quantidade_produzir, tipo_unidade_medida) "
+             "select %1 + 10 * g + k, %1 + g, 1, p.sequencial_produto, 50, 'U' "
+             "from generate_series(1, %2) g, generate_series(1, 2) k, "
+             "lateral (select sequencial_produto from tavro_ven.produto order by sequencial_produto "
+             "offset k - 1 limit 1) p")
+             .arg(kBase)
+             .arg(kOrdens));
+    exec(QStringLiteral(
+             "insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, "
+             "sequencial_produto, quantidade, sobra) "
+             "select %1 + 10 * g + k, %1 + g, 1, p.sequencial_produto, 20, 0 "
+             "from generate_series(1, %2) g, generate_series(1, 2) k, "
+             "lateral (select sequencial_produto from tavro_ven.produto order by sequencial_produto "
+             "offset k - 1 limit 1) p")
+             .arg(kBase)
+             .arg(kOrdens));
+    return linha.toDouble();
+}
+
+// "C&opiar" with every order marked: the dialog takes today's date and OK.
+double copiaPelaJanela(TF_ProgramacaoOrdemProducao &w) {
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&timer] {
+        auto *d = qobject_cast<TF_ProgramacaoOrdemProducaoCopiar *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        timer.stop();
+        d->AdrockDateTimeEdit3->setDate(QDate::currentDate());
+        d->SpeedButton2->click();
+    });
+    QElapsedTimer t;
+    t.start();
+    timer.start();
+    w.b_copiarClick();
+    return ms(t);
+}
+
+double copiaNua(double linha, bool lote) {
+    QSqlDatabase c = QSqlDatabase::database(QStringLiteral("host"));
+    QElapsedTimer t;
+    t.start();
+    c.transaction();
+    QSqlQuery q(c);
+    q.prepare(QStringLiteral(
+        "select pkg_tabela_pcp.copiar_ordem_producao(?, null, null, current_date, ?, null, 1, 1)"));
+    if (lote) {
+        q.addBindValue(0);
+        q.addBindValue(linha);
+        q.exec();
+    } else {
+        for (int i = 1; i <= kOrdens; ++i) {
+            q.addBindValue(kBase + i);
+            q.addBindValue(linha);
+            q.exec();
+        }
+    }
+    c.commit();
+    return ms(t);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QSqlDatabase c;
+    if (!bench::openModule(&c, msg::Button::Yes))
+        return 1;
+    exec(QStringLiteral("insert into tavro_pcp.usuario_linha_producao select id_linha_producao, session_user "
+                        "from tavro_pcp.linha_producao on conflict do nothing"));
+    exec(QStringLiteral("insert into tavro.usuario_empresa (codigo_empresa) select codigo_empresa "
+                        "from tavro_fis.empresa on conflict do nothing"));
+    const double linha = criaFontes();
+
+    constexpr int runs = 5;
+    std::vector<double> janela, nua, lote;
+    TF_ProgramacaoOrdemProducao w;
+    w.show();
+    w.EscolheLinha(linha);
+    w.edtDataInicio->setDate(QDate::currentDate());
+    w.edtDataFinal->setDate(QDate::currentDate());
+    int feitas = 0;
+    for (int i = 0; i < runs; ++i) {
+        w.Localiza();
+        w.b_selecionarTodos->click();
+        // only the sources are marked: the copies of earlier runs are gone
+        const double ultima = ultimaOrdem();
+        janela.push_back(copiaPelaJanela(w));
+        db::Query n(DataBase(),
+                    QStringLiteral("select count(*) from tavro_pcp.tabela_pcp where id_tabela_pcp > %1 "
+                                   "and id_tabela_pcp < %2")
+                        .arg(QString::number(ultima, 'f', 0))
+                        .arg(kBase));
+        n.open();
+        feitas = n.value(0).toInt();
+        removeCopias(ultima);
+
+        const double antes = ultimaOrdem();
+        nua.push_back(copiaNua(linha, false));
+        removeCopias(antes);
+
+        exec(QStringLiteral("delete from tavro.clausula_in where chave = 11"));
+        exec(QStringLiteral("insert into tavro.clausula_in (chave, numero) select 11, %1 + g from "
+                            "generate_series(1, %2) g")
+                 .arg(kBase)
+                 .arg(kOrdens));
+        const double antes2 = ultimaOrdem();
+        lote.push_back(copiaNua(linha, true));
+        removeCopias(antes2);
+    }
+    std::printf(
+        "copying %d marked orders (2 items, 2 raw-material lines each; %d copies made) from C&opiar to the "
+        "reloaded list: %.1f ms; the bare routine once per order in one transaction: %.1f ms; ratio %.2f "
+        "(the routine's single batch call: %.1f ms)\n",
+        kOrdens, feitas, bench::median(janela), bench::median(nua),
+        bench::median(janela) / bench::median(nua), bench::median(lote));
+    removeFontes();
+    return 0;
+}
