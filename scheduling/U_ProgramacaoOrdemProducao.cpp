@@ -847,10 +847,10 @@ void TF_ProgramacaoOrdemProducao::b_copiarClick() {
     TF_ProgramacaoOrdemProducaoCopiar::Origem origem;
     origem.lote = PageControl1->currentWidget() == TabIndustrializados;
     if (PageControl1->currentWidget() == TabProgramada) {
-        // The chosen item's text begins "OP: " and the order's number.
+        // The chosen item's text begins "OP: " and the order's number; a mother order is no source.
         const planner::Item *item = plnProgramadas->item(plnProgramadas->selectedKey());
         QString digitos;
-        if (item)
+        if (item && TemOrdemAtual() && !LinhaMae(MainTable->recNo()))
             for (const QChar c : item->text.section(u'\n', 0, 0))
                 if (c.isDigit())
                     digitos += c;
@@ -862,6 +862,9 @@ void TF_ProgramacaoOrdemProducao::b_copiarClick() {
     }
     if (!MainTable->active() || MainTable->isEmpty())
         return;
+    // On "Genéricas" the source is the current order.
+    if (PageControl1->currentWidget() == TabGenerica && !LinhaMae(MainTable->recNo()))
+        origem.ordem = MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).asFloat();
     if (origem.lote) {
         // The marked orders; a mother row is never a source.
         const int sel = MainTable->fieldByName(QStringLiteral("SELECIONADO")).index();

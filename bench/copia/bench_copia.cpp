@@ -160,6 +160,13 @@ int main(int argc, char **argv) {
     for (int i = 0; i < runs; ++i) {
         w.Localiza();
         w.b_selecionarTodos->click();
+        // the button acts on an order row
+        const int mae = w.MainTable->fieldByName(QStringLiteral("TABELA_MAE")).index();
+        for (int r = 0; r < w.MainTable->recordCount(); ++r)
+            if (w.MainTable->value(r, mae).toInt() == 0) {
+                w.MainTable->setRecNo(r);
+                break;
+            }
         // only the sources are marked: the copies of earlier runs are gone
         const double ultima = ultimaOrdem();
         janela.push_back(copiaPelaJanela(w));

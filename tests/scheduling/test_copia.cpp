@@ -379,6 +379,8 @@ TEST_F(Copia, BatchCopiesTheMarkedOrders) {
             if (dlg->isVisible())
                 static_cast<QDialog *>(dlg)->reject();
         });
+        // the button acts on an order row, never on the mother's
+        w.MainTable->setRecNo(linhaDe(13));
         w.b_copiar->click();
         EXPECT_TRUE(aberto);
     };
