@@ -60,19 +60,21 @@ TF_ProgramacaoOrdemProducaoCopiar::TF_ProgramacaoOrdemProducaoCopiar(QWidget *pa
         e->setMaximumWidth(110);
         return e;
     };
-    auto botao = [this](const char *name) {
-        auto *b = new QToolButton(ClientArea);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QStringLiteral("..."));
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    auto linhaCodigo = [this, form](QLabel *rotulo, TNumEdit *e, QToolButton *b, QLabel *descricao) {
+    // A code field with its lookup button and the description it finds.
+    auto codigo = [&, this](QLabel *rotulo, const char *edit, const char *botao, const char *descricao,
+                            TNumEdit **e, QToolButton **b, QLabel **d) {
+        *e = numero(edit);
+        *b = new QToolButton(ClientArea);
+        (*b)->setObjectName(QString::fromLatin1(botao));
+        (*b)->setText(QStringLiteral("..."));
+        (*b)->setFocusPolicy(Qt::NoFocus);
+        *d = new QLabel(QStringLiteral("-"), ClientArea);
+        (*d)->setObjectName(QString::fromLatin1(descricao));
         auto *h = new QHBoxLayout;
-        h->addWidget(e);
-        h->addWidget(b);
-        h->addWidget(descricao, 1);
-        rotulo->setBuddy(e);
+        h->addWidget(*e);
+        h->addWidget(*b);
+        h->addWidget(*d, 1);
+        rotulo->setBuddy(*e);
         form->addRow(rotulo, h);
     };
     auto data = [this, form](const QString &rotulo, const char *name) {
@@ -86,23 +88,13 @@ TF_ProgramacaoOrdemProducaoCopiar::TF_ProgramacaoOrdemProducaoCopiar(QWidget *pa
     };
 
     lblOrdemOrigem = new QLabel(S("Ordem Produção Origem"), ClientArea);
-    EdOrdemOrigem = numero("EdOrdemOrigem");
-    b_ordem = botao("b_ordem");
-    lbDescricaoOrdem = new QLabel(QStringLiteral("-"), ClientArea);
-    lbDescricaoOrdem->setObjectName(QStringLiteral("lbDescricaoOrdem"));
-    linhaCodigo(lblOrdemOrigem, EdOrdemOrigem, b_ordem, lbDescricaoOrdem);
-
+    codigo(lblOrdemOrigem, "EdOrdemOrigem", "b_ordem", "lbDescricaoOrdem", &EdOrdemOrigem, &b_ordem,
+           &lbDescricaoOrdem);
     AdrockDateTimeEdit1 = data(S("Data Produção"), "AdrockDateTimeEdit1");
     AdrockDateTimeEdit2 = data(S("Data Abate"), "AdrockDateTimeEdit2");
     AdrockDateTimeEdit3 = data(S("Programação"), "AdrockDateTimeEdit3");
-
-    auto *lblLinha = new QLabel(S("Linha"), ClientArea);
-    EdLinhaProducao = numero("EdLinhaProducao");
-    b_linha = botao("b_linha");
-    lbDescricaoLinha = new QLabel(QStringLiteral("-"), ClientArea);
-    lbDescricaoLinha->setObjectName(QStringLiteral("lbDescricaoLinha"));
-    linhaCodigo(lblLinha, EdLinhaProducao, b_linha, lbDescricaoLinha);
-
+    codigo(new QLabel(S("Linha"), ClientArea), "EdLinhaProducao", "b_linha", "lbDescricaoLinha",
+           &EdLinhaProducao, &b_linha, &lbDescricaoLinha);
     dedtDataEtiqueta = data(S("Data Etiqueta"), "dedtDataEtiqueta");
 
     cbxCopiarMateriaPrima = new QCheckBox(S("Copiar Matéria-Prima"), ClientArea);
@@ -250,7 +242,7 @@ void TF_ProgramacaoOrdemProducaoCopiar::SpeedButton2Click() {
     p.producaoIgualProgramacao = vDataProducaoIgualDataProgram;
 
     copia_ordem::Foco foco = copia_ordem::Foco::Nenhum;
-    // 5. happens inside the checks' order: the dates are read before the focus moves.
+    // A refusal leaves the focus on the field it names, else on "Copiar Matéria-Prima".
     const bool ok = copia_ordem::Valida(p, m_origem.regras, lbDescricaoOrdem->text(), &foco);
     AdrockDateTimeEdit1->setDate(p.producao);
     if (!ok) {
