@@ -443,3 +443,23 @@ TEST_F(Copia, ABatchIsWholeOrNothing) {
             "join tavro_pcp.tabela_pcp t using (id_tabela_pcp) where t.data_programacao = '2023-03-20'"),
         "21,22");
 }
+
+// The lookups offer the orders and lines of the user's companies and lines only; the line lookup
+// keeps to the chosen line's company unless planning is centralised.
+TEST_F(Copia, TheLookupsOfferOnlyTheUsersCompaniesAndLines) {
+    database->exec(R"(
+        insert into tavro_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, tipo_processo)
+            values (6, 2, 'F Outra Empresa', 'D'), (7, 1, 'G Sem Acesso', 'D');
+        insert into tavro_pcp.usuario_linha_producao values (6, session_user);
+    )");
+    ordem(6, 7, "'2023-03-15 00:00'");
+    auto ids = [this](const QString &sql) {
+        return this->sql("select string_agg(\"Código\"::text, ',' order by \"Código\") from (" + sql + ") x");
+    };
+    EXPECT_EQ(ids(copia_ordem::SqlPesquisaOrdem()), "1,2,3,4,5");
+    EXPECT_EQ(ids(copia_ordem::SqlPesquisaLinha(1, false)), "1,2,3,5");
+    EXPECT_EQ(ids(copia_ordem::SqlPesquisaLinha(1, true)), "1,2,3,5,6");
+    const copia_ordem::Linha semAcesso = copia_ordem::LinhaPermitida(7);
+    EXPECT_FALSE(semAcesso.existe);
+    EXPECT_EQ(copia_ordem::LinhaPermitida(5).descricao, QStringLiteral("E Tendal"));
+}
