@@ -37,12 +37,15 @@ void BindFontes(db::Params &p, const Pedido &pedido) {
     p.setFloat(QStringLiteral("origem"), pedido.origem);
 }
 
-// "   code - description" per product, each line ended by a line break.
-QString ListaProdutos(db::Query &q) {
+// "   code - description" per product, each line ended by a line break; `linhas` gets their number.
+QString ListaProdutos(db::Query &q, int *linhas = nullptr) {
     QString lista;
-    for (; !q.eof(); q.next())
+    int n = 0;
+    for (; !q.eof(); q.next(), ++n)
         lista += QStringLiteral("   ") + q.value(0).toString() + QStringLiteral(" - ") +
                  q.value(1).toString() + QStringLiteral("\r\n");
+    if (linhas)
+        *linhas = n;
     return lista;
 }
 
@@ -211,8 +214,8 @@ bool Valida(Pedido &p, const Regras &r, const QString &descricao, Foco *foco) {
         q.open();
         if (!q.isEmpty()) {
             const int total = q.value(2).toInt();
-            const int listados = q.size();
-            const QString lista = ListaProdutos(q);
+            int listados = 0;
+            const QString lista = ListaProdutos(q, &listados);
             if (listados == total) {
                 msg::error(
                     S("ATENÇÃO: Esta Ordem de Produção não pode ser copiada, problemas com o cadastro da "

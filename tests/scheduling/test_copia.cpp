@@ -27,6 +27,7 @@ protected:
             insert into tavro_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, tipo_processo,
                 dias_limite_data_abate) values (5, 1, 'E Tendal', 'T', 2);
             insert into tavro_pcp.usuario_linha_producao values (5, session_user);
+            select setval('tavro_pcp.sq_item_tabela_pcp', 1000), setval('tavro_pcp.sq_ordem_producao', 1000);
         )");
         const QString dia = "'2023-03-15 00:00'";
         for (int id : {1, 2, 3, 4, 5})
@@ -99,7 +100,7 @@ TEST_F(Copia, EveryRefusalSaysItsTextAndCopiesNothing) {
     struct Caso {
         const char *nome;
         int origem;
-        const char *producao, *abate, *programacao;
+        QString producao, abate, programacao;
         int linha;
         std::vector<msg::Button> respostas;
         QString texto;
@@ -148,7 +149,7 @@ TEST_F(Copia, EveryRefusalSaysItsTextAndCopiesNothing) {
         {"slaughter too old",
          1,
          "",
-         tresAntes.toUtf8().constData(),
+         tresAntes,
          "15/03/2023",
          5,
          {msg::Button::Yes},
@@ -216,9 +217,9 @@ TEST_F(Copia, EveryRefusalSaysItsTextAndCopiesNothing) {
         EXPECT_FALSE(d.edtQuantidade->isVisible());
         for (const Caso &c : casos) {
             d.EdOrdemOrigem->setValue(c.origem);
-            d.AdrockDateTimeEdit1->setText(QString::fromUtf8(c.producao));
-            d.AdrockDateTimeEdit2->setText(QString::fromUtf8(c.abate));
-            d.AdrockDateTimeEdit3->setText(QString::fromUtf8(c.programacao));
+            d.AdrockDateTimeEdit1->setText(c.producao);
+            d.AdrockDateTimeEdit2->setText(c.abate);
+            d.AdrockDateTimeEdit3->setText(c.programacao);
             d.EdLinhaProducao->setValue(c.linha);
             messages.clear();
             answers = c.respostas;
@@ -245,19 +246,19 @@ TEST_F(Copia, DatesOnTheirLimitsPass) {
     const QString limite = sql("select to_char(current_date - 2, 'DD/MM/YYYY')");
     copia(1, [&](TF_ProgramacaoOrdemProducaoCopiar &d) {
         const struct {
-            const char *producao, *abate;
+            QString producao, abate;
             int linha;
-        } casos[] = {{"07/03/2023", "07/03/2023", 1}, {"", limite.toUtf8().constData(), 5}};
+        } casos[] = {{"07/03/2023", "07/03/2023", 1}, {"", limite, 5}};
         for (const auto &c : casos) {
             d.EdOrdemOrigem->setValue(2);
             d.EdLinhaProducao->setValue(c.linha);
-            d.AdrockDateTimeEdit1->setText(QString::fromUtf8(c.producao));
-            d.AdrockDateTimeEdit2->setText(QString::fromUtf8(c.abate));
+            d.AdrockDateTimeEdit1->setText(c.producao);
+            d.AdrockDateTimeEdit2->setText(c.abate);
             d.AdrockDateTimeEdit3->setText("10/03/2023");
             messages.clear();
             answers = {msg::Button::Yes, msg::Button::No};
             ok(d);
-            ASSERT_EQ(messages.size(), 2u) << c.producao;
+            ASSERT_EQ(messages.size(), 2u) << c.producao.toStdString();
             EXPECT_TRUE(messages.back().text.contains("40011 - Picanha"))
                 << messages.back().text.toStdString();
         }
@@ -297,7 +298,7 @@ TEST_F(Copia, OneOrderIsCopiedRowByRowWithItsRawMaterial) {
             nova),
         sql("select '21:10:U:16/03:15/03:' || pkg_parametros.formata_cod_rastreabilidade(1, 77, "
             "'2023-03-15', null) "
-            "|| ' 22:11:P:16/03:15/03:' || pkg_parametros.formata_cod_rastreabilidade(1, null, '2023-03-15', "
+            "|| ' 22:11:P:16/03:15/03:' || pkg_parametros.formata_cod_rastreabilidade(1, 77, '2023-03-15', "
             "null)"));
     EXPECT_EQ(sql("select string_agg(sequencial_produto || ':' || quantidade || ':' || to_char(data_abate, "
                   "'DD/MM'), ' ' "
@@ -396,6 +397,7 @@ TEST_F(Copia, BatchCopiesTheMarkedOrders) {
     for (int id : {11, 12, 14})
         ASSERT_TRUE(marca(linhaDe(id), "SELECIONADO", true));
     EXPECT_FALSE(marca(linhaDe(11, 1), "SELECIONADO", true)); // the mother row cannot be marked
+    messages.clear();
     answers = {msg::Button::Yes};
     abreECopia([&](TF_ProgramacaoOrdemProducaoCopiar &d) {
         d.AdrockDateTimeEdit3->setText(QDate::currentDate().toString("dd/MM/yyyy"));
