@@ -39,16 +39,21 @@ void removeCopias(double ultima) {
                        " and id_tabela_pcp < %2)")
             .arg(QString::number(ultima, 'f', 0))
             .arg(kBase);
+    // The clean-up is not measured: the plant's large tables are not searched for references.
+    exec(QStringLiteral("set session_replication_role = replica"));
     for (const char *t : {"item_tabela_pcp_insumo", "item_tabela_pcp", "ordem_producao", "tabela_pcp"})
         exec(QStringLiteral("delete from tavro_pcp.%1 where id_tabela_pcp in ").arg(QString::fromLatin1(t)) +
              copias);
+    exec(QStringLiteral("set session_replication_role = origin"));
 }
 
 void removeFontes() {
+    exec(QStringLiteral("set session_replication_role = replica"));
     for (const char *t : {"item_tabela_pcp_insumo", "item_tabela_pcp", "ordem_producao", "tabela_pcp"})
         exec(QStringLiteral("delete from tavro_pcp.%1 where id_tabela_pcp >= %2")
                  .arg(QString::fromLatin1(t))
                  .arg(kBase));
+    exec(QStringLiteral("set session_replication_role = origin"));
 }
 
 double ultimaOrdem() {
@@ -149,7 +154,7 @@ int main(int argc, char **argv) {
                         "from tavro_fis.empresa on conflict do nothing"));
     const double linha = criaFontes();
 
-    constexpr int runs = 5;
+    constexpr int runs = 3;
     std::vector<double> janela, nua, lote;
     TF_ProgramacaoOrdemProducao w;
     w.show();
