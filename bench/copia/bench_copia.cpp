@@ -118,7 +118,17 @@ double copiaPelaJanela(TF_ProgramacaoOrdemProducao &w) {
     return ms(t);
 }
 
-double copiaNua(double linha, bool lote) {
+// The orders the window copied are those it left in the session's clause list 11.
+std::vector<double> marcadas() {
+    std::vector<double> ids;
+    db::Query q(DataBase(),
+                QStringLiteral("select numero from tavro.clausula_in where chave = 11 order by numero"));
+    for (q.open(); !q.eof(); q.next())
+        ids.push_back(q.value(0).toDouble());
+    return ids;
+}
+
+double copiaNua(double linha, bool lote, const std::vector<double> &ids) {
     QSqlDatabase c = QSqlDatabase::database(QStringLiteral("host"));
     QElapsedTimer t;
     t.start();
@@ -131,8 +141,8 @@ double copiaNua(double linha, bool lote) {
         q.addBindValue(linha);
         q.exec();
     } else {
-        for (int i = 1; i <= kOrdens; ++i) {
-            q.addBindValue(kBase + i);
+        for (double id : ids) {
+            q.addBindValue(id);
             q.addBindValue(linha);
             q.exec();
         }
@@ -172,7 +182,7 @@ int main(int argc, char **argv) {
                 w.MainTable->setRecNo(r);
                 break;
             }
-        // only the sources are marked: the copies of earlier runs are gone
+        // every order of today is marked, the plant's and ours; the copies of earlier runs are gone
         const double ultima = ultimaOrdem();
         janela.push_back(copiaPelaJanela(w));
         db::Query n(DataBase(),
@@ -184,24 +194,21 @@ int main(int argc, char **argv) {
         feitas = n.value(0).toInt();
         removeCopias(ultima);
 
+        const std::vector<double> ids = marcadas();
         const double antes = ultimaOrdem();
-        nua.push_back(copiaNua(linha, false));
+        nua.push_back(copiaNua(linha, false, ids));
         removeCopias(antes);
 
-        exec(QStringLiteral("delete from tavro.clausula_in where chave = 11"));
-        exec(QStringLiteral("insert into tavro.clausula_in (chave, numero) select 11, %1 + g from "
-                            "generate_series(1, %2) g")
-                 .arg(kBase)
-                 .arg(kOrdens));
         const double antes2 = ultimaOrdem();
-        lote.push_back(copiaNua(linha, true));
+        lote.push_back(copiaNua(linha, true, ids));
         removeCopias(antes2);
     }
     std::printf(
-        "copying %d marked orders (2 items, 2 raw-material lines each; %d copies made) from C&opiar to the "
+        "copying the %d marked orders of today (%d of them ours, 2 items and 2 raw-material lines each) from "
+        "C&opiar to the "
         "reloaded list: %.1f ms; the bare routine once per order in one transaction: %.1f ms; ratio %.2f "
         "(the routine's single batch call: %.1f ms)\n",
-        kOrdens, feitas, bench::median(janela), bench::median(nua),
+        feitas, kOrdens, bench::median(janela), bench::median(nua),
         bench::median(janela) / bench::median(nua), bench::median(lote));
     removeFontes();
     return 0;
