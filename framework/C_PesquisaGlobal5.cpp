@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QToolButton>
+#include <utility>
 
 TF_PesquisaGlobal5 *F_PesquisaGlobal5 = nullptr;
 
@@ -140,7 +141,7 @@ void TF_PesquisaGlobal5::ReabreQuery() {
 bool TF_PesquisaGlobal5::Executa(const QString &SQL, int DefaultField, int DefaultOperator, int Style,
                                  const QString &OrderField) {
     Query->close();
-    Query->params().clear();
+    Query->params() = std::exchange(Parametros, {});
     Query->sql() = lookup::wrap(SQL, OrderField);
     ReabreQuery();
     const bool wordSearch = Style != 0;

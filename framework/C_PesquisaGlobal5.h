@@ -42,6 +42,8 @@ public:
     QRadioButton *rbMaiusculas, *rbMinusculas, *rbIdentico;
     QTableView *grdPesquisa;
     std::unique_ptr<db::DataSet> Query;
+    // Values the next Open binds to the statement's named parameters; used once.
+    db::Params Parametros;
 
     // "&Localizar": the search of the chosen column, operator and case option.
     void Localizar();

@@ -17,6 +17,7 @@
 #include "scheduling/GravacaoOrdem.h"
 #include "scheduling/ProgramacaoSql.h"
 #include "scheduling/RelatorioProgramacao.h"
+#include "scheduling/U_ProgramacaoOrdemProducaoCopiar.h"
 #include "session/Session.h"
 
 #include <QAction>
@@ -128,6 +129,7 @@ void TF_ProgramacaoOrdemProducao::CriaTela() {
     Localiza1 = AddMenuEntry(QStringLiteral("Localiza1"), QStringLiteral("&Localiza"),
                              QKeySequence(Qt::Key_F9), B_Localiza);
     OnClick(b_novaOpMae, [this] { NovaOpMae(); });
+    OnClick(b_copiar, [this] { b_copiarClick(); });
 
     auto *barra = new QWidget(ClientArea);
     auto *hb = new QHBoxLayout(barra);
@@ -765,6 +767,10 @@ void TF_ProgramacaoOrdemProducao::EditaOpMae(double id) {
     Q_TabelaMae->params().setFloat(QStringLiteral("ID_TABELA_PCP_MAE"), id);
     Q_TabelaMae->open();
     F_DetalheMae->vTipo = MainTable->params().value(QStringLiteral("TIPO")).toString();
+    F_DetalheMae->vUsuarioFechamento =
+        MainTable->active() && !MainTable->isEmpty()
+            ? MainTable->fieldByName(QStringLiteral("USUARIO_FECHAMENTO")).asString()
+            : QString();
     F_DetalheMae->AlteraRegistro(*Q_TabelaMae);
 }
 
@@ -779,6 +785,10 @@ void TF_ProgramacaoOrdemProducao::NovaOpMae() {
     Q_TabelaMae->params().setFloat(QStringLiteral("ID_TABELA_PCP_MAE"), 0);
     Q_TabelaMae->open();
     F_DetalheMae->vTipo = MainTable->params().value(QStringLiteral("TIPO")).toString();
+    F_DetalheMae->vUsuarioFechamento =
+        MainTable->active() && !MainTable->isEmpty()
+            ? MainTable->fieldByName(QStringLiteral("USUARIO_FECHAMENTO")).asString()
+            : QString();
     F_DetalheMae->NovoRegistro(*Q_TabelaMae);
 }
 
@@ -828,4 +838,58 @@ void TF_ProgramacaoOrdemProducao::ConfiguraTabelaMae() {
     Q_TabelaMae->BeforeDelete = [](db::DataSet &m) {
         DesligaOrdensDaMae(m.fieldByName(QStringLiteral("ID_TABELA_PCP_MAE")).value());
     };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copy
+
+void TF_ProgramacaoOrdemProducao::b_copiarClick() {
+    TF_ProgramacaoOrdemProducaoCopiar::Origem origem;
+    origem.lote = PageControl1->currentWidget() == TabIndustrializados;
+    if (PageControl1->currentWidget() == TabProgramada) {
+        // The chosen item's text begins "OP: " and the order's number; a mother order is no source.
+        const planner::Item *item = plnProgramadas->item(plnProgramadas->selectedKey());
+        QString digitos;
+        if (item && TemOrdemAtual() && !LinhaMae(MainTable->recNo()))
+            for (const QChar c : item->text.section(u'\n', 0, 0))
+                if (c.isDigit())
+                    digitos += c;
+        origem.ordem = digitos.toDouble();
+        if (origem.ordem == 0) {
+            msg::error(S("Atenção! \r\rSelecione uma OP Válida..."));
+            return;
+        }
+    }
+    if (!MainTable->active() || MainTable->isEmpty())
+        return;
+    // On "Genéricas" the source is the current order.
+    if (PageControl1->currentWidget() == TabGenerica && !LinhaMae(MainTable->recNo()))
+        origem.ordem = MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).asFloat();
+    if (origem.lote) {
+        // The marked orders; a mother row is never a source.
+        const int sel = MainTable->fieldByName(QStringLiteral("SELECIONADO")).index();
+        const int mae = MainTable->fieldByName(QStringLiteral("TABELA_MAE")).index();
+        const int id = MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).index();
+        QList<double> ids;
+        for (int r = 0; r < MainTable->recordCount(); ++r)
+            if (MainTable->value(r, sel).toInt() == 1 && MainTable->value(r, mae).toInt() == 0)
+                ids << MainTable->value(r, id).toDouble();
+        copia_ordem::PreencheLista(ids);
+    }
+    origem.descricao = MainTable->fieldByName(QStringLiteral("DESCRICAO")).asString();
+    origem.linha = MainTable->fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat();
+    origem.dataProducaoIgualProgram =
+        int(MainTable->fieldByName(QStringLiteral("DATA_PRODUCAO_IGUAL_PROGRAM")).asInteger());
+    origem.empresa = TemLinha() ? Q_Empresa->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat() : 0;
+    origem.regras.estoqueOnLine = v_estoque_on_line;
+    if (Q_Parametros->active() && !Q_Parametros->isEmpty()) {
+        origem.regras.diasLimiteProdRetroativa =
+            int(Q_Parametros->fieldByName(QStringLiteral("DIAS_LIMITE_PROD_RETROATIVA")).asInteger());
+        origem.regras.usaOrdemGenerica =
+            Q_Parametros->fieldByName(QStringLiteral("USA_ORDEM_PRODUCAO_GENERICA")).asInteger() == 1;
+    }
+    auto dlg = std::make_unique<TF_ProgramacaoOrdemProducaoCopiar>(this);
+    dlg->Prepara(origem);
+    if (dlg->exec() == QDialog::Accepted)
+        AtualizaGrid();
 }

@@ -91,6 +91,8 @@ public:
     // Whether the row is a mother order (never acted on as an order).
     bool LinhaMae(int row) const;
     bool LocalizaOrdem(double id, int tabelaMae);
+    // Copies the chosen order, or on "Industrializados" the marked ones.
+    void b_copiarClick();
 
     // The industrialised grid's rows in their displayed order (a group row stands for its first record).
     std::vector<int> LinhasExibidas();

@@ -464,8 +464,12 @@ END $$;
 
 -- ---------------------------------------------------------------------------
 -- Copy of orders to a date and line. Source: the given order, or with 0 the
--- orders in the session's clause list 11. Items of a product that occurs
--- more than once in a source are not copied. Returns how many orders were made.
+-- orders in the session's clause list 11; each source is copied p_quantidade
+-- times (at least once), all in the caller's transaction. A copy keeps the
+-- source's quantity; items of a product that occurs more than once in the
+-- source, or that is outside the yield rules, are not copied. A new slaughter
+-- date gives the items a new traceability code. The copy's inputs come from
+-- the technical sheets. Returns how many orders were made.
 CREATE FUNCTION pkg_tabela_pcp.copiar_ordem_producao(p_id_ordem_producao numeric, p_data_producao timestamp,
                                                      p_data_abate timestamp, p_data_programacao timestamp,
                                                      p_id_linha_producao numeric, p_data_etiqueta timestamp,
@@ -478,6 +482,7 @@ DECLARE
     v_novo   numeric;
     v_ids    numeric[];
     v_id     numeric;
+    v_copias integer := greatest(coalesce(floor(p_quantidade), 1), 1);
     n        integer := 0;
 BEGIN
     SELECT * INTO l FROM tavro_pcp.linha_producao WHERE id_linha_producao = p_id_linha_producao;
@@ -501,87 +506,102 @@ BEGIN
             RAISE EXCEPTION 'Ordem de Produção % não encontrada.', v_id;
         END IF;
 
-        v_novo := nextval('tavro_pcp.sq_tabela_pcp');
-        INSERT INTO tavro_pcp.tabela_pcp
-               (id_tabela_pcp, codigo_empresa, id_linha_producao, id_familia, descricao, situacao, origem, operacao,
-                justificativa_reprocesso, prioridade, data_programacao, quantidade, finaliza_ordem_automatico,
-                lote_abate_etiqueta, turno1, turno2, turno3, turno4, ativa_entrada, ativa_saida, liberado,
-                id_entidade_terceira, id_recepcao_produto, producao_conjunta, id_ordem_venda)
-        SELECT v_novo, l.codigo_empresa, l.id_linha_producao, src.id_familia, src.descricao, 'A',
-               CASE WHEN l.tipo_processo = 'D' THEN 'P' ELSE l.tipo_processo END,
-               src.operacao, src.justificativa_reprocesso,
-               coalesce((SELECT max(prioridade) FROM tavro_pcp.tabela_pcp WHERE id_linha_producao = l.id_linha_producao), 0) + 1,
-               coalesce(p_data_programacao, src.data_programacao),
-               CASE WHEN coalesce(p_quantidade, 0) > 0 THEN p_quantidade ELSE src.quantidade END,
-               src.finaliza_ordem_automatico, src.lote_abate_etiqueta,
-               src.turno1, src.turno2, src.turno3, src.turno4, 0, 0, 0,
-               src.id_entidade_terceira, src.id_recepcao_produto, src.producao_conjunta, src.id_ordem_venda;
+        FOR k IN 1 .. v_copias LOOP
+            v_novo := nextval('tavro_pcp.sq_tabela_pcp');
+            INSERT INTO tavro_pcp.tabela_pcp
+                   (id_tabela_pcp, codigo_empresa, id_linha_producao, id_familia, descricao, situacao, origem,
+                    operacao, justificativa_reprocesso, prioridade, data_programacao, quantidade,
+                    finaliza_ordem_automatico, lote_abate_etiqueta, turno1, turno2, turno3, turno4, ativa_entrada,
+                    ativa_saida, liberado, id_entidade_terceira, id_recepcao_produto, producao_conjunta,
+                    id_ordem_venda)
+            SELECT v_novo, l.codigo_empresa, l.id_linha_producao, src.id_familia, src.descricao, 'A',
+                   CASE WHEN l.tipo_processo = 'D' THEN 'P' ELSE l.tipo_processo END,
+                   src.operacao, src.justificativa_reprocesso,
+                   coalesce((SELECT max(prioridade) FROM tavro_pcp.tabela_pcp
+                              WHERE id_linha_producao = l.id_linha_producao), 0) + 1,
+                   coalesce(p_data_programacao, src.data_programacao), src.quantidade,
+                   src.finaliza_ordem_automatico, src.lote_abate_etiqueta,
+                   src.turno1, src.turno2, src.turno3, src.turno4, 0, 0, 0,
+                   src.id_entidade_terceira, src.id_recepcao_produto, src.producao_conjunta, src.id_ordem_venda;
 
-        INSERT INTO tavro_pcp.item_tabela_pcp
-               (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, sequencial_produto, id_processo, situacao,
-                quantidade_produzir, tipo_unidade_medida, prioridade_producao, id_parametro_lote, id_ordem_venda,
-                sequencial_pedido, contra_marca, id_ov_contra_marca_item, id_idioma, id_layout_exp,
-                id_layout_exp_secundario, id_layout_exp_reprocesso, id_layout_etq_interna, id_layout_etq_interna_sec,
-                id_layout_etiqueta_pallet, data_producao, data_etiqueta, formato_data_etiqueta, data_abate, sif,
-                rastreabilidade, fator_rastreabilidade_desossa, dias_congelamento, dias_validade, imprime_validade,
-                imprime_data_producao, imprime_rastreabilidade, imprimir_data_abate_reprocesso, limite_minimo_peso,
-                limite_maximo_peso, tara_embalagem, percentual_variacao_embalagem, tara_ordem_producao,
-                qtd_minima_pecas, qtd_maxima_pecas, quantidade_caixas_pa, tolerancia, valor_unitario_dolar,
-                especificacao_produto, sexo, percentual_desossa, observacao, registro_rotulo, codigo_logistica,
-                imprime_etiqueta_pallet, quantidade_produzida_pallet, unidade_produzida_pallet, pallet_distinto,
-                enderecar_automaticamente, id_endereco_almoxarifado, gera_consumo_auto_op_destino,
-                id_linha_producao_destino, id_processo_destino, turno1, turno2, turno3, turno4)
-        SELECT nextval('tavro_pcp.sq_item_tabela_pcp'), v_novo, l.codigo_empresa, i.sequencial_produto,
-               CASE WHEN EXISTS (SELECT 1 FROM tavro_pcp.linha_producao_processo lp
-                                  WHERE lp.id_linha_producao = l.id_linha_producao AND lp.id_processo = i.id_processo)
-                    THEN i.id_processo END,
-               'A', i.quantidade_produzir, i.tipo_unidade_medida, i.prioridade_producao, i.id_parametro_lote,
-               i.id_ordem_venda, i.sequencial_pedido, i.contra_marca, i.id_ov_contra_marca_item, i.id_idioma,
-               i.id_layout_exp, i.id_layout_exp_secundario, i.id_layout_exp_reprocesso, i.id_layout_etq_interna,
-               i.id_layout_etq_interna_sec, i.id_layout_etiqueta_pallet,
-               p_data_producao, coalesce(p_data_etiqueta, p_data_producao), i.formato_data_etiqueta,
-               coalesce(p_data_abate, i.data_abate), i.sif, i.rastreabilidade,
-               coalesce(i.fator_rastreabilidade_desossa, 0), i.dias_congelamento, i.dias_validade,
-               i.imprime_validade, i.imprime_data_producao, i.imprime_rastreabilidade,
-               i.imprimir_data_abate_reprocesso, i.limite_minimo_peso, i.limite_maximo_peso, i.tara_embalagem,
-               i.percentual_variacao_embalagem, i.tara_ordem_producao, i.qtd_minima_pecas, i.qtd_maxima_pecas,
-               i.quantidade_caixas_pa, i.tolerancia, i.valor_unitario_dolar, i.especificacao_produto, i.sexo,
-               i.percentual_desossa, i.observacao, i.registro_rotulo, i.codigo_logistica,
-               i.imprime_etiqueta_pallet, i.quantidade_produzida_pallet, i.unidade_produzida_pallet,
-               i.pallet_distinto, i.enderecar_automaticamente, i.id_endereco_almoxarifado,
-               i.gera_consumo_auto_op_destino, i.id_linha_producao_destino, i.id_processo_destino,
-               i.turno1, i.turno2, i.turno3, i.turno4
-          FROM tavro_pcp.item_tabela_pcp i
-         WHERE i.id_tabela_pcp = v_id
-           AND (SELECT count(*) FROM tavro_pcp.item_tabela_pcp d
-                 WHERE d.id_tabela_pcp = v_id AND d.sequencial_produto = i.sequencial_produto) = 1
-         ORDER BY i.id_item_tabela_pcp;
-
-        IF coalesce(p_copiar_materia_prima, 0) = 1 THEN
-            INSERT INTO tavro_pcp.ordem_producao
-                   (id_ordem_producao, id_tabela_pcp, codigo_empresa, sequencial_produto, codigo_unidade_medida,
-                    quantidade, data, situacao, usuario, id_procedencia, id_processo, id_parametro_lote, data_abate,
-                    sif, id_lote_abate, id_linha_producao_abate, id_recepcao_produto, id_recepcao_item_rastreado,
-                    numero_certificado, placa, observacao, sobra, ignora_pesagem_conferencia,
-                    ignora_leitura_etiqueta, turno1, turno2, turno3, turno4)
-            SELECT nextval('tavro_pcp.sq_ordem_producao'), v_novo, l.codigo_empresa, op.sequencial_produto,
-                   op.codigo_unidade_medida, op.quantidade, coalesce(p_data_programacao, src.data_programacao),
-                   'P', trim(current_user), op.id_procedencia,
+            INSERT INTO tavro_pcp.item_tabela_pcp
+                   (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, sequencial_produto, id_processo, situacao,
+                    quantidade_produzir, tipo_unidade_medida, prioridade_producao, id_parametro_lote, id_ordem_venda,
+                    sequencial_pedido, contra_marca, id_ov_contra_marca_item, id_idioma, id_layout_exp,
+                    id_layout_exp_secundario, id_layout_exp_reprocesso, id_layout_etq_interna,
+                    id_layout_etq_interna_sec, id_layout_etiqueta_pallet, data_producao, data_etiqueta,
+                    formato_data_etiqueta, data_abate, sif, rastreabilidade, fator_rastreabilidade_desossa,
+                    dias_congelamento, dias_validade, imprime_validade, imprime_data_producao,
+                    imprime_rastreabilidade, imprimir_data_abate_reprocesso, limite_minimo_peso,
+                    limite_maximo_peso, tara_embalagem, percentual_variacao_embalagem, tara_ordem_producao,
+                    qtd_minima_pecas, qtd_maxima_pecas, quantidade_caixas_pa, tolerancia, valor_unitario_dolar,
+                    especificacao_produto, sexo, percentual_desossa, observacao, registro_rotulo, codigo_logistica,
+                    imprime_etiqueta_pallet, quantidade_produzida_pallet, unidade_produzida_pallet, pallet_distinto,
+                    enderecar_automaticamente, id_endereco_almoxarifado, gera_consumo_auto_op_destino,
+                    id_linha_producao_destino, id_processo_destino, turno1, turno2, turno3, turno4)
+            SELECT nextval('tavro_pcp.sq_item_tabela_pcp'), v_novo, l.codigo_empresa, i.sequencial_produto,
                    CASE WHEN EXISTS (SELECT 1 FROM tavro_pcp.linha_producao_processo lp
-                                      WHERE lp.id_linha_producao = l.id_linha_producao AND lp.id_processo = op.id_processo)
-                        THEN op.id_processo END,
-                   op.id_parametro_lote, coalesce(p_data_abate, op.data_abate), op.sif,
-                   CASE WHEN p_data_abate IS NULL THEN op.id_lote_abate END,
-                   CASE WHEN p_data_abate IS NULL THEN op.id_linha_producao_abate END,
-                   op.id_recepcao_produto, op.id_recepcao_item_rastreado, op.numero_certificado, op.placa,
-                   op.observacao, 0, op.ignora_pesagem_conferencia, op.ignora_leitura_etiqueta,
-                   op.turno1, op.turno2, op.turno3, op.turno4
-              FROM tavro_pcp.ordem_producao op
-             WHERE op.id_tabela_pcp = v_id
-             ORDER BY op.id_ordem_producao;
-        END IF;
+                                      WHERE lp.id_linha_producao = l.id_linha_producao
+                                        AND lp.id_processo = i.id_processo)
+                        THEN i.id_processo END,
+                   'A', i.quantidade_produzir, i.tipo_unidade_medida, i.prioridade_producao, i.id_parametro_lote,
+                   i.id_ordem_venda, i.sequencial_pedido, i.contra_marca, i.id_ov_contra_marca_item, i.id_idioma,
+                   i.id_layout_exp, i.id_layout_exp_secundario, i.id_layout_exp_reprocesso, i.id_layout_etq_interna,
+                   i.id_layout_etq_interna_sec, i.id_layout_etiqueta_pallet,
+                   p_data_producao, coalesce(p_data_etiqueta, p_data_producao), i.formato_data_etiqueta,
+                   coalesce(p_data_abate, i.data_abate), i.sif,
+                   -- the code carries the slaughter date: a new date makes a new code
+                   CASE WHEN p_data_abate IS NULL THEN i.rastreabilidade
+                        ELSE pkg_parametros.formata_cod_rastreabilidade(
+                                 l.codigo_empresa, i.sif, p_data_abate,
+                                 (SELECT pl.numero_lote FROM tavro_pcp.parametro_lote pl
+                                   WHERE pl.id_parametro_lote = i.id_parametro_lote)) END,
+                   coalesce(i.fator_rastreabilidade_desossa, 0), i.dias_congelamento, i.dias_validade,
+                   i.imprime_validade, i.imprime_data_producao, i.imprime_rastreabilidade,
+                   i.imprimir_data_abate_reprocesso, i.limite_minimo_peso, i.limite_maximo_peso, i.tara_embalagem,
+                   i.percentual_variacao_embalagem, i.tara_ordem_producao, i.qtd_minima_pecas, i.qtd_maxima_pecas,
+                   i.quantidade_caixas_pa, i.tolerancia, i.valor_unitario_dolar, i.especificacao_produto, i.sexo,
+                   i.percentual_desossa, i.observacao, i.registro_rotulo, i.codigo_logistica,
+                   i.imprime_etiqueta_pallet, i.quantidade_produzida_pallet, i.unidade_produzida_pallet,
+                   i.pallet_distinto, i.enderecar_automaticamente, i.id_endereco_almoxarifado,
+                   i.gera_consumo_auto_op_destino, i.id_linha_producao_destino, i.id_processo_destino,
+                   i.turno1, i.turno2, i.turno3, i.turno4
+              FROM tavro_pcp.item_tabela_pcp i
+             WHERE i.id_tabela_pcp = v_id
+               AND (SELECT count(*) FROM tavro_pcp.item_tabela_pcp d
+                     WHERE d.id_tabela_pcp = v_id AND d.sequencial_produto = i.sequencial_produto) = 1
+               AND NOT EXISTS (SELECT 1 FROM pkg_tabela_pcp.produtos_fora_rendimento(v_id) f
+                                WHERE f.sequencial_produto = i.sequencial_produto)
+             ORDER BY i.id_item_tabela_pcp;
 
-        n := n + 1;
+            IF coalesce(p_copiar_materia_prima, 0) = 1 THEN
+                INSERT INTO tavro_pcp.ordem_producao
+                       (id_ordem_producao, id_tabela_pcp, codigo_empresa, sequencial_produto, codigo_unidade_medida,
+                        quantidade, data, situacao, usuario, id_procedencia, id_processo, id_parametro_lote,
+                        data_abate, sif, id_lote_abate, id_linha_producao_abate, id_recepcao_produto,
+                        id_recepcao_item_rastreado, numero_certificado, placa, observacao, sobra,
+                        ignora_pesagem_conferencia, ignora_leitura_etiqueta, turno1, turno2, turno3, turno4)
+                SELECT nextval('tavro_pcp.sq_ordem_producao'), v_novo, l.codigo_empresa, op.sequencial_produto,
+                       op.codigo_unidade_medida, op.quantidade, coalesce(p_data_programacao, src.data_programacao),
+                       'P', trim(current_user), op.id_procedencia,
+                       CASE WHEN EXISTS (SELECT 1 FROM tavro_pcp.linha_producao_processo lp
+                                          WHERE lp.id_linha_producao = l.id_linha_producao
+                                            AND lp.id_processo = op.id_processo)
+                            THEN op.id_processo END,
+                       op.id_parametro_lote, coalesce(p_data_abate, op.data_abate), op.sif,
+                       CASE WHEN p_data_abate IS NULL THEN op.id_lote_abate END,
+                       CASE WHEN p_data_abate IS NULL THEN op.id_linha_producao_abate END,
+                       op.id_recepcao_produto, op.id_recepcao_item_rastreado, op.numero_certificado, op.placa,
+                       op.observacao, 0, op.ignora_pesagem_conferencia, op.ignora_leitura_etiqueta,
+                       op.turno1, op.turno2, op.turno3, op.turno4
+                  FROM tavro_pcp.ordem_producao op
+                 WHERE op.id_tabela_pcp = v_id
+                 ORDER BY op.id_ordem_producao;
+            END IF;
+
+            PERFORM tavro_pcp.calcula_insumos(v_novo, 0, NULL);
+            n := n + 1;
+        END LOOP;
     END LOOP;
     RETURN n;
 END $$;

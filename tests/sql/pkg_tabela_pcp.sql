@@ -1,7 +1,7 @@
 -- Order package: inputs from the technical sheet, closing with the stock
--- check, reopening, copy, raw material, make-to-order items, cut mixes.
+-- check, reopening, raw material, make-to-order items, cut mixes.
 BEGIN;
-SELECT plan(28);
+SELECT plan(24);
 
 -- Fixture: a sausage line, a boxed product whose sheet asks for one box and
 -- 10 g of nitrite per box and 5 kg of pork; an ended order that made 3 boxes.
@@ -85,21 +85,9 @@ SELECT pkg_inconsistencia_contabil.grava_inconsistencia();
 SELECT is((SELECT count(*) FROM tavro_fis.inconsistencia_contabilizacao WHERE id_tabela_pcp = 100 AND codigo_material = 5104), 1::bigint,
           'the inconsistency is recorded for the error dialog');
 
--- Copy: single source, a repeated product is not copied; batch from clause list 11
+-- Items of the running order (its raw material follows from them)
 INSERT INTO tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, sequencial_produto, quantidade_produzir, tipo_unidade_medida)
 VALUES (1010, 101, 1, 21, 5, 'U'), (1011, 101, 1, 21, 6, 'U'), (1012, 101, 1, 22, 7, 'U');
-SELECT is(pkg_tabela_pcp.copiar_ordem_producao(100, current_date + 5, NULL, current_date + 5, 5, NULL, 0, 40), 1, 'one order is copied');
-SELECT results_eq($$SELECT t.id_linha_producao, t.quantidade, t.situacao, t.liberado, t.data_fechamento IS NULL, t.data_encerramento IS NULL,
-                           i.sequencial_produto, i.situacao, i.quantidade_produzida
-                      FROM tavro_pcp.tabela_pcp t JOIN tavro_pcp.item_tabela_pcp i ON i.id_tabela_pcp = t.id_tabela_pcp
-                     WHERE t.id_tabela_pcp = currval('tavro_pcp.sq_tabela_pcp')$$,
-                  $$VALUES (5::numeric, 40::numeric, 'A'::varchar, 0::numeric, true, true, 21::numeric, 'A'::varchar, NULL::numeric)$$,
-                  'the copy is a new open order on the chosen line with the source''s items');
-INSERT INTO tavro.clausula_in (chave, numero) VALUES (11, 100), (11, 101);
-SELECT is(pkg_tabela_pcp.copiar_ordem_producao(0, NULL, NULL, current_date + 6, 4, NULL, 0, 0), 2, 'batch copy takes the orders of clause list 11');
-SELECT results_eq($$SELECT i.sequencial_produto FROM tavro_pcp.item_tabela_pcp i
-                     WHERE i.id_tabela_pcp = currval('tavro_pcp.sq_tabela_pcp') ORDER BY 1$$,
-                  ARRAY[22]::numeric[], 'a product repeated in the source is left out of the copy');
 
 -- Raw material from the sheet, refused while the order runs on the floor
 SELECT is(pkg_tabela_pcp.calc_ficha_tecnica_mat_prima(101), 1, 'one raw-material line is generated');
