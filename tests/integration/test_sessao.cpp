@@ -152,7 +152,8 @@ TEST_F(SessaoIntegracao, AnnouncesAfterRollbacksAndFailures) {
                                   QStringLiteral("Erro ao comunicar com o WebHooks \r") +
                                       ObjetoErro(QStringLiteral("fora")),
                                   {}}));
-    EXPECT_EQ(logs(), 5);
+    // A reply other than "OK" is logged as received, then as the failure it raises.
+    EXPECT_EQ(logs(), 6);
     EXPECT_EQ(servico.pedidos().size(), 5);
 }
 

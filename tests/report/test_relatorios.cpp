@@ -178,8 +178,9 @@ TEST_F(SchedulingReport, DataOfTheSheetAndItsFooter) {
     for (const QSqlRecord &r : dados.itens)
         itens.emplace_back(r.value(QStringLiteral("codigo_produto")).toString(),
                            r.value(QStringLiteral("quantidade_produzir")).toDouble());
+    // Item 1006 has no label layout: not listed.
     const std::vector<std::pair<QString, double>> esperados = {
-        {"P300", 3}, {"P100", 10000}, {"P100", 4321}, {"P200", 1e9 - 1}, {"P200", 250}, {"P400", 12}};
+        {"P300", 3}, {"P100", 10000}, {"P200", 1e9 - 1}, {"P200", 250}, {"P400", 12}};
     EXPECT_EQ(itens, esperados);
     ASSERT_EQ(dados.desossa.size(), 2u);
     EXPECT_EQ(dados.desossa[0].value(QStringLiteral("placa")).toString(), QStringLiteral("ABC1234"));
