@@ -1,9 +1,9 @@
 #include "integration/Webhooks_API_Conn.h"
 
+#include "integration/Webhooks_API_Sessao.h"
 #include "platform/core/Guard.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "session/U_TAVRO.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,21 +11,16 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QTimer>
 #include <QUrl>
-#include <QUuid>
 
-using db::Query;
+using integracao::Consulta;
 
 namespace {
 
 const QString TextoForaDoPadrao =
     QStringLiteral("Atenção Json fora do padrão esperado pelo Korvessa ERP! Campos esperados: status e "
                    "message, por favor verifique!");
-
-int g_conexoesAbertas = 0;
 
 // A transport failure: no HTTP reply at all.
 struct FalhaTransporte {
@@ -185,22 +180,9 @@ QString ObjetoErro(const QString &mensagem) {
     return QString::fromStdString(o.dump());
 }
 
-TConexao::TConexao(db::Database &compartilhada)
-    : m_compartilhada(compartilhada), m_http(std::make_unique<QNetworkAccessManager>()) {
-    m_http->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-}
+TConexao::TConexao(db::Database &compartilhada) : m_compartilhada(compartilhada) {}
 
-TConexao::~TConexao() {
-    m_http.reset();
-    if (m_nomeConexao.isEmpty())
-        return;
-    m_conexao.reset();
-    {
-        QSqlDatabase c = QSqlDatabase::database(m_nomeConexao, false);
-        c.close();
-    }
-    QSqlDatabase::removeDatabase(m_nomeConexao);
-}
+TConexao::~TConexao() = default;
 
 int TConexao::TempoLimiteMs() {
     bool ok = false;
@@ -209,69 +191,91 @@ int TConexao::TempoLimiteMs() {
 }
 
 int TConexao::ConexoesAbertas() {
-    return g_conexoesAbertas;
+    return integracao::ConexoesAbertas();
 }
 
 db::Database &TConexao::Conexao() {
-    if (m_conexao)
-        return *m_conexao;
-    // A clone of the shared session: same server, database and login, no password of our own.
-    m_compartilhada.session();
-    const QString origem = m_compartilhada.connectionName();
-    const QString nome = QStringLiteral("pcp_integracao_") + QUuid::createUuid().toString(QUuid::Id128);
-    QString falha;
-    {
-        QSqlDatabase c = QSqlDatabase::cloneDatabase(origem, nome);
-        if (!c.open())
-            falha = db::DbError::fromSql(c.lastError()).message();
-    }
-    if (!falha.isNull()) {
-        QSqlDatabase::removeDatabase(nome);
-        throw db::DbError(falha);
-    }
-    ++g_conexoesAbertas;
-    m_nomeConexao = nome;
-    m_conexao = std::make_unique<db::Database>(QStringLiteral("Integracao"));
-    m_conexao->attach(nome);
-    Query(*m_conexao, QStringLiteral("set role tavro_user")).execSql();
-    return *m_conexao;
+    return integracao::SessaoLog(m_compartilhada);
+}
+
+namespace {
+
+TDadosAPI dadosApi(const Consulta &q, int primeira) {
+    TDadosAPI api;
+    api.ID_INTEGRACAO_API = q.value(primeira);
+    api.NOME = q.value(primeira + 1).toString();
+    api.URL = q.value(primeira + 2).toString().trimmed();
+    while (api.URL.endsWith(u'/'))
+        api.URL.chop(1);
+    api.USUARIO = q.value(primeira + 3).toString().trimmed();
+    api.SENHA = q.value(primeira + 4).toString().trimmed();
+    return api;
+}
+
+// The service row of a name: the first by key when the name is configured twice.
+const QString SqlDadosApi =
+    QStringLiteral("select id_integracao_api, nome, url, usuario, senha"
+                   " from tavro_mat.integracao_api where upper(nome) = upper(:servico)"
+                   " order by id_integracao_api limit 1");
+
+} // namespace
+
+const TConexao::Recurso &TConexao::LeRecurso(const QString &servico, const QString &recurso) {
+    const auto chave = std::make_pair(servico, recurso);
+    if (const auto i = m_recursos.find(chave); i != m_recursos.end())
+        return i->second;
+    // The resource (the first by key when a name is configured twice) beside the service row.
+    Consulta q(
+        m_compartilhada,
+        QStringLiteral("select r.existe, r.stored_procedure, a.* from (select 1) um"
+                       " left join lateral (select true as existe, ir.stored_procedure"
+                       "  from tavro_mat.integracao_recurso ir"
+                       "  join tavro_mat.integracao_api ia on ia.id_integracao_api = ir.id_integracao_api"
+                       "  where upper(ir.nome_recurso) = upper(:recurso)"
+                       "  and strpos(upper(ia.nome), upper(:api)) > 0 and ia.url is not null"
+                       "  order by ir.id_integracao_recurso limit 1) r on true"
+                       " left join lateral (") +
+            SqlDadosApi + QStringLiteral(") a on true"));
+    q.params().setText(QStringLiteral("recurso"), recurso);
+    q.params().setText(QStringLiteral("api"), servico);
+    q.params().setText(QStringLiteral("servico"), servico);
+    q.open();
+    Recurso r;
+    r.habilitado = q.value(0).toBool();
+    r.nomeServico = r.habilitado ? q.value(1).toString() : recurso;
+    if (!q.value(2).isNull())
+        r.api = dadosApi(q, 2);
+    return m_recursos.emplace(chave, r).first->second;
 }
 
 bool TConexao::RecursoHabilitado(const QString &servico, const QString &recurso) {
-    return RecursoIntegracaoExiste(servico, recurso);
+    return LeRecurso(servico, recurso).habilitado;
 }
 
 QString TConexao::RetornaNomeServico(const QString &servico, const QString &recurso) {
-    // The first resource by key when a name is configured twice.
-    Query q(m_compartilhada,
-            QStringLiteral("select ir.stored_procedure from tavro_mat.integracao_recurso ir"
-                           " join tavro_mat.integracao_api ia on ia.id_integracao_api = ir.id_integracao_api"
-                           " where upper(ir.nome_recurso) = upper(:recurso)"
-                           " and strpos(upper(ia.nome), upper(:servico)) > 0 and ia.url is not null"
-                           " order by ir.id_integracao_recurso limit 1"));
-    q.params().setText(QStringLiteral("recurso"), recurso);
-    q.params().setText(QStringLiteral("servico"), servico);
-    q.open();
-    return q.isEmpty() ? recurso : q.value(0).toString();
+    return LeRecurso(servico, recurso).nomeServico;
 }
 
 std::optional<TDadosAPI> TConexao::DadosAPI(const QString &servico) {
-    Query q(Conexao(), QStringLiteral("select id_integracao_api, nome, url, usuario, senha"
-                                      " from tavro_mat.integracao_api where upper(nome) = upper(:nome)"
-                                      " order by id_integracao_api limit 1"));
-    q.params().setText(QStringLiteral("nome"), servico);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    TDadosAPI api;
-    api.ID_INTEGRACAO_API = q.value(0);
-    api.NOME = q.value(1).toString();
-    api.URL = q.value(2).toString().trimmed();
-    while (api.URL.endsWith(u'/'))
-        api.URL.chop(1);
-    api.USUARIO = q.value(3).toString().trimmed();
-    api.SENHA = q.value(4).toString().trimmed();
-    return api;
+    // Read with the resource when the document asked for one.
+    for (const auto &[chave, recurso] : m_recursos)
+        if (chave.first == servico)
+            return recurso.api;
+    const auto le = [&]() -> std::optional<TDadosAPI> {
+        Consulta q(Conexao(), SqlDadosApi);
+        q.params().setText(QStringLiteral("servico"), servico);
+        q.open();
+        if (q.isEmpty())
+            return std::nullopt;
+        return dadosApi(q, 0);
+    };
+    try {
+        return le();
+    } catch (const db::DbError &) {
+        // A log session the server dropped while idle is opened again, once.
+        integracao::DescartaSessaoLog();
+        return le();
+    }
 }
 
 QString TConexao::RequestJson(const QString &servico, const QString &operacaoHttp, const QString &nomeServico,
@@ -301,7 +305,7 @@ QString TConexao::RequestJson(const QString &servico, const QString &operacaoHtt
         RespostaHttp resposta;
         const QString metodo = metodoHttp(operacaoHttp);
         if (!metodo.isEmpty())
-            resposta = envia(*m_http, request, metodo, corpo);
+            resposta = envia(integracao::ClienteHttp(m_compartilhada), request, metodo, corpo);
         statusCode = resposta.status;
 
         if (!metodo.isEmpty() && (resposta.status < 200 || resposta.status > 299)) {
@@ -354,67 +358,49 @@ QString TConexao::RequestJson(const QString &servico, const QString &operacaoHtt
 }
 
 void TConexao::GravaLog(const TIntegracaoLog &log) {
-    db::Database &conexao = Conexao();
-    // The resource named after the service path, else the path itself as the name.
-    Query recurso(
-        conexao,
-        QStringLiteral("with nome as (select coalesce(("
-                       "  select ir.nome_recurso from tavro_mat.integracao_recurso ir"
-                       "  join tavro_mat.integracao_api ia on ia.id_integracao_api = ir.id_integracao_api"
-                       "  where upper(ir.stored_procedure) = upper(:servico)"
-                       "  and strpos(upper(ia.nome), upper(:api)) > 0 and ia.url is not null"
-                       "  order by ir.id_integracao_recurso limit 1), :servico) as nome_recurso)"
-                       " select ir.id_integracao_recurso from tavro_mat.integracao_recurso ir, nome"
-                       " where upper(ir.nome_recurso) = upper(nome.nome_recurso)"
-                       " and strpos(upper(ir.stored_procedure), upper(:servico)) > 0"
-                       " order by ir.id_integracao_recurso limit 1"));
-    recurso.params().setText(QStringLiteral("servico"), log.servico);
-    recurso.params().setText(QStringLiteral("api"), log.nomeApi);
-    recurso.open();
-    if (recurso.isEmpty())
-        return;
-    const QVariant idRecurso = recurso.value(0);
-    recurso.close();
-
-    QVariant id;
-    try {
-        Query sequencia(conexao, QStringLiteral("select nextval('tavro_mat.sq_integracao_log')"));
-        sequencia.open();
-        id = sequencia.value(0);
-    } catch (const db::DbError &e) {
-        if (e.sqlState() == u"42P01")
-            RaiseError(QStringLiteral("Sequence TAVRO_MAT.SQ_INTEGRACAO_LOG não existe!"));
-        throw;
-    }
-
-    // One statement: the new row, the earlier pending rows it resolves, and the resource's
-    // pointer only when nothing was pending.
-    const TSituacaoIntegracao situacao = SituacaoIntegracao(log.status);
-    Query grava(
-        conexao,
+    // One statement: the resource named after the service path (else the path itself as the name),
+    // the new row, the earlier pending rows it resolves, and the resource's pointer only when
+    // nothing was pending. Without a resource nothing is written.
+    Consulta grava(
+        Conexao(),
         QStringLiteral(
-            "with novo as ("
+            "with nome as (select coalesce(("
+            "  select ir.nome_recurso from tavro_mat.integracao_recurso ir"
+            "  join tavro_mat.integracao_api ia on ia.id_integracao_api = ir.id_integracao_api"
+            "  where upper(ir.stored_procedure) = upper(:servico)"
+            "  and strpos(upper(ia.nome), upper(:api)) > 0 and ia.url is not null"
+            "  order by ir.id_integracao_recurso limit 1), :servico) as nome_recurso),"
+            " recurso as ("
+            "  select ir.id_integracao_recurso from tavro_mat.integracao_recurso ir, nome"
+            "  where upper(ir.nome_recurso) = upper(nome.nome_recurso)"
+            "  and strpos(upper(ir.stored_procedure), upper(:servico)) > 0"
+            "  order by ir.id_integracao_recurso limit 1),"
+            " novo as ("
             "  insert into tavro_mat.integracao_log (id_integracao_log, id_integracao_recurso, timestamp_log,"
             "    identificador, chave, situacao, json_envio, json_retorno, mensagem_retorno, "
             "resolve_integracao)"
-            "  values (:id, :recurso, :agora, :identificador, :chave, :situacao, :envio, :retorno, :mensagem,"
-            "    :resolve) returning 1),"
+            "  select nextval('tavro_mat.sq_integracao_log'), id_integracao_recurso, :agora, :identificador,"
+            "    :chave, :situacao, :envio, :retorno, :mensagem, :resolve from recurso"
+            "  returning id_integracao_log, id_integracao_recurso),"
             " resolvidos as ("
-            "  update tavro_mat.integracao_log set id_resolve_integracao = :id, resolve_integracao = 0"
-            "  where id_integracao_recurso = :recurso and id_integracao_log < :id"
-            "    and identificador = :identificador and chave is not distinct from :chave"
-            "    and resolve_integracao = 1 returning 1),"
+            "  update tavro_mat.integracao_log l set id_resolve_integracao = novo.id_integracao_log,"
+            "    resolve_integracao = 0 from novo"
+            "  where l.id_integracao_recurso = novo.id_integracao_recurso"
+            "    and l.id_integracao_log < novo.id_integracao_log and l.identificador = :identificador"
+            "    and l.chave is not distinct from :chave and l.resolve_integracao = 1 returning 1),"
             " ponteiro as ("
-            "  update tavro_mat.integracao_recurso set ponteiro_integracao = :agora, ultima_mensagem = "
+            "  update tavro_mat.integracao_recurso r set ponteiro_integracao = :agora, ultima_mensagem = "
             ":ultima"
-            "  where id_integracao_recurso = :recurso and not exists (select 1 from resolvidos) returning 1)"
+            "  from novo where r.id_integracao_recurso = novo.id_integracao_recurso"
+            "    and not exists (select 1 from resolvidos) returning 1)"
             " select (select count(*) from novo), (select count(*) from resolvidos),"
             " (select count(*) from ponteiro)"));
+    const TSituacaoIntegracao situacao = SituacaoIntegracao(log.status);
     QDateTime agora = QDateTime::currentDateTime();
     agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
     db::Params &p = grava.params();
-    p.setFloat(QStringLiteral("id"), id);
-    p.setFloat(QStringLiteral("recurso"), idRecurso);
+    p.setText(QStringLiteral("servico"), log.servico);
+    p.setText(QStringLiteral("api"), log.nomeApi);
     p.setDate(QStringLiteral("agora"), agora);
     p.setText(QStringLiteral("identificador"), IdentificadorOperacao(log.operacao));
     p.setText(QStringLiteral("chave"), log.chave);
@@ -424,5 +410,11 @@ void TConexao::GravaLog(const TIntegracaoLog &log) {
     p.setText(QStringLiteral("mensagem"), log.mensagem.isEmpty() ? log.jsonRetorno : log.mensagem);
     p.setInteger(QStringLiteral("resolve"), situacao.resolve);
     p.setText(QStringLiteral("ultima"), situacao.ultimaMensagem);
-    grava.open();
+    try {
+        grava.open();
+    } catch (const db::DbError &e) {
+        if (e.sqlState() == u"42P01" && e.message().contains(u"sq_integracao_log", Qt::CaseInsensitive))
+            RaiseError(QStringLiteral("Sequence TAVRO_MAT.SQ_INTEGRACAO_LOG não existe!"));
+        throw;
+    }
 }

@@ -4,11 +4,9 @@
 
 #include <QString>
 #include <QVariant>
-#include <memory>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-
-class QNetworkAccessManager;
 
 // The integration service's name in the configuration and the resources the documents use.
 inline constexpr char16_t NomeApiWebhooks[] = u"KorvessaWebhooks";
@@ -66,9 +64,9 @@ nlohmann::ordered_json Envelope(const char *documento, const QString &operacao, 
 // The error object the module answers with when it makes a reply up itself.
 QString ObjetoErro(const QString &mensagem);
 
-// The connection to the integration service for one send: its own database session (a clone of
-// the shared one, committing each change by itself, so the log outlives the caller's rollback)
-// and its HTTP client.
+// The connection to the integration service for one send: the log session (a clone of the shared
+// one, committing each change by itself, so the log outlives the caller's rollback) and the HTTP
+// client, both kept for the module's life.
 class TConexao {
 public:
     // `compartilhada` is the shared session the configuration is read on and cloned from.
@@ -87,7 +85,7 @@ public:
                         const QString &chave, const nlohmann::ordered_json &json, int &statusCode,
                         const QString &operacaoLog, const QString &modoRetorno);
 
-    // The log session (opened on first use).
+    // The log session (opened on first use, reopened when found dead).
     db::Database &Conexao();
 
     // Milliseconds a send may take; PCP_INTEGRATION_TIMEOUT_MS overrides the default minute.
@@ -96,11 +94,16 @@ public:
     static int ConexoesAbertas();
 
 private:
+    // A resource as a send needs it, read in one statement on the shared session.
+    struct Recurso {
+        bool habilitado = false;
+        QString nomeServico;
+        std::optional<TDadosAPI> api; // the service row of the same name
+    };
+    const Recurso &LeRecurso(const QString &servico, const QString &recurso);
     std::optional<TDadosAPI> DadosAPI(const QString &servico);
     void GravaLog(const TIntegracaoLog &log);
 
     db::Database &m_compartilhada;
-    std::unique_ptr<db::Database> m_conexao;
-    QString m_nomeConexao;
-    std::unique_ptr<QNetworkAccessManager> m_http;
+    std::map<std::pair<QString, QString>, Recurso> m_recursos;
 };

@@ -1,6 +1,6 @@
 #include "integration/Webhooks_API_Json.h"
 
-#include "platform/db/Query.h"
+#include "integration/Webhooks_API_Sessao.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -56,8 +56,7 @@ nlohmann::ordered_json valorJson(const QSqlField &campo, NumeroNulo nulo) {
 
 } // namespace
 
-nlohmann::ordered_json LinhaJson(const db::Query &q, NumeroNulo nulo, int colunas, int primeira) {
-    const QSqlRecord r = q.record();
+nlohmann::ordered_json LinhaJson(const QSqlRecord &r, NumeroNulo nulo, int colunas, int primeira) {
     const int n = colunas < 0 ? r.count() : std::min(primeira + colunas, r.count());
     nlohmann::ordered_json linha = nlohmann::ordered_json::object();
     for (int i = primeira; i < n; ++i)
@@ -65,9 +64,9 @@ nlohmann::ordered_json LinhaJson(const db::Query &q, NumeroNulo nulo, int coluna
     return linha;
 }
 
-nlohmann::ordered_json LinhasJson(db::Query &q, NumeroNulo nulo, int colunas) {
+nlohmann::ordered_json LinhasJson(integracao::Consulta &q, NumeroNulo nulo, int colunas) {
     nlohmann::ordered_json linhas = nlohmann::ordered_json::array();
     for (; !q.eof(); q.next())
-        linhas.push_back(LinhaJson(q, nulo, colunas));
+        linhas.push_back(LinhaJson(q.record(), nulo, colunas));
     return linhas;
 }

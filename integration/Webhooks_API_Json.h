@@ -3,8 +3,10 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
-namespace db {
-class Query;
+class QSqlRecord;
+
+namespace integracao {
+class Consulta;
 }
 
 // Rows of a query as JSON objects: members are the columns in select order, named by their
@@ -13,6 +15,6 @@ class Query;
 enum class NumeroNulo { Nulo, Zero };
 
 // The current row: `colunas` columns from `primeira` on (all the rest when negative).
-nlohmann::ordered_json LinhaJson(const db::Query &q, NumeroNulo nulo, int colunas = -1, int primeira = 0);
+nlohmann::ordered_json LinhaJson(const QSqlRecord &r, NumeroNulo nulo, int colunas = -1, int primeira = 0);
 // Every row from the current one on.
-nlohmann::ordered_json LinhasJson(db::Query &q, NumeroNulo nulo, int colunas = -1);
+nlohmann::ordered_json LinhasJson(integracao::Consulta &q, NumeroNulo nulo, int colunas = -1);

@@ -2,12 +2,12 @@
 
 #include "integration/Webhooks_API_Conn.h"
 #include "integration/Webhooks_API_Json.h"
+#include "integration/Webhooks_API_Sessao.h"
 #include "platform/core/Guard.h"
-#include "platform/db/Query.h"
 
 #include <QHash>
 
-using db::Query;
+using integracao::Consulta;
 
 namespace {
 
@@ -240,7 +240,7 @@ std::optional<nlohmann::ordered_json> TOrdem_Producao::Dados(const QString &nume
     if (!ok)
         return std::nullopt;
     auto consulta = [&](const QString &sql) {
-        auto q = std::make_unique<Query>(m_base, sql);
+        auto q = std::make_unique<Consulta>(m_base, sql);
         q->params().setFloat(QStringLiteral("op"), op);
         q->open();
         return q;
@@ -249,7 +249,7 @@ std::optional<nlohmann::ordered_json> TOrdem_Producao::Dados(const QString &nume
     auto cabecalho = consulta(SqlCabecalho);
     if (cabecalho->isEmpty())
         return std::nullopt;
-    nlohmann::ordered_json dados = LinhaJson(*cabecalho, NumeroNulo::Nulo, 7);
+    nlohmann::ordered_json dados = LinhaJson(cabecalho->record(), NumeroNulo::Nulo, 7);
     const QString operacao = cabecalho->value(6).toString();
     const QString tipo = cabecalho->value(7).toString();
     const QString origem = cabecalho->value(8).toString();
@@ -267,7 +267,7 @@ std::optional<nlohmann::ordered_json> TOrdem_Producao::Dados(const QString &nume
              consulta(CteOrdem + Uniao(ctes, nomes, QStringLiteral("materia_prima"), QStringLiteral("*")) +
                       CteInsumosGerais + SqlConsumos);
          !q->eof(); q->next()) {
-        nlohmann::ordered_json linha = LinhaJson(*q, NumeroNulo::Nulo, -1, 1);
+        nlohmann::ordered_json linha = LinhaJson(q->record(), NumeroNulo::Nulo, -1, 1);
         const int parte = q->value(0).toInt();
         if (parte == 2)
             linha.erase("peso");
@@ -279,7 +279,7 @@ std::optional<nlohmann::ordered_json> TOrdem_Producao::Dados(const QString &nume
     // Rows are streamed: one statement is read to its end before the next runs.
     QHash<QString, nlohmann::ordered_json> insumos;
     for (auto q = consulta(SqlInsumosProdutos); !q->eof(); q->next())
-        insumos[q->value(4).toString()].push_back(LinhaJson(*q, NumeroNulo::Nulo, 4));
+        insumos[q->value(4).toString()].push_back(LinhaJson(q->record(), NumeroNulo::Nulo, 4));
     QStringList produtosCtes, produtosNomes;
     if (tipo == u"B")
         produtosCtes << PrExternos, produtosNomes << QStringLiteral("externos");
@@ -295,7 +295,7 @@ std::optional<nlohmann::ordered_json> TOrdem_Producao::Dados(const QString &nume
     if (!produtos->isEmpty()) {
         nlohmann::ordered_json lista = nlohmann::ordered_json::array();
         for (; !produtos->eof(); produtos->next()) {
-            nlohmann::ordered_json produto = LinhaJson(*produtos, NumeroNulo::Nulo, 5);
+            nlohmann::ordered_json produto = LinhaJson(produtos->record(), NumeroNulo::Nulo, 5);
             const auto i = insumos.constFind(produtos->value(5).toString());
             if (i != insumos.constEnd())
                 produto["insumos_produto"] = *i;

@@ -2,10 +2,10 @@
 
 #include "integration/Webhooks_API_Conn.h"
 #include "integration/Webhooks_API_Json.h"
+#include "integration/Webhooks_API_Sessao.h"
 #include "platform/core/Guard.h"
-#include "platform/db/Query.h"
 
-using db::Query;
+using integracao::Consulta;
 
 namespace {
 
@@ -79,16 +79,16 @@ std::optional<nlohmann::ordered_json> TReclassificacao::Dados(const QString &cha
     const double numero = chave.trimmed().toDouble(&ok);
     if (!ok)
         return std::nullopt;
-    Query cabecalho(m_base, SqlCabecalho);
+    Consulta cabecalho(m_base, SqlCabecalho);
     cabecalho.params().setFloat(QStringLiteral("chave"), numero);
     cabecalho.params().setText(QStringLiteral("tipo"), tipo);
     cabecalho.open();
     if (cabecalho.isEmpty())
         return std::nullopt;
-    nlohmann::ordered_json dados = LinhaJson(cabecalho, NumeroNulo::Zero);
+    nlohmann::ordered_json dados = LinhaJson(cabecalho.record(), NumeroNulo::Zero);
     cabecalho.close();
 
-    Query itens(m_base, (tipo == u"OP" ? SqlItensOP : SqlItensEP) + SqlItens);
+    Consulta itens(m_base, (tipo == u"OP" ? SqlItensOP : SqlItensEP) + SqlItens);
     itens.params().setFloat(QStringLiteral("chave"), numero);
     itens.open();
     if (!itens.isEmpty())

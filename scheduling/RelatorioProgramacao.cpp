@@ -3,6 +3,7 @@
 #include "framework/U_Preview.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/grid/ValueFormat.h"
 #include "platform/report/Report.h"
 #include "session/Session.h"
@@ -40,8 +41,17 @@ std::vector<QSqlRecord> linhas(db::Database &database, const QString &sql, const
     q.params().setFloat(QStringLiteral("id_tabela_pcp"), id.toDouble());
     q.open();
     std::vector<QSqlRecord> out;
-    for (; !q.eof(); q.next())
-        out.push_back(q.record());
+    if (q.eof())
+        return out;
+    // The driver describes the columns once; every row is that description with its own values.
+    const QSqlRecord colunas = q.record();
+    const int n = colunas.count();
+    for (; !q.eof(); q.next()) {
+        QSqlRecord r = colunas;
+        for (int i = 0; i < n; ++i)
+            r.setValue(i, q.value(i));
+        out.push_back(std::move(r));
+    }
     return out;
 }
 
@@ -56,14 +66,18 @@ public:
 } // namespace
 
 QString SqlRelatorio() {
+    // The footer's user and time come with the order: no round trip of their own.
     return QStringLiteral(
-        "select t.id_tabela_pcp, e.razao_social, e.codigo_empresa, t.origem, t.id_linha_producao,\n"
-        "       l.descricao, f.descricao as descricao_familia, t.data_programacao\n"
-        "  from tavro_pcp.tabela_pcp t\n"
-        "  join tavro_fis.empresa e on e.codigo_empresa = t.codigo_empresa\n"
-        "  join tavro_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao\n"
-        "  left join tavro_pcp.familia f on f.id_familia = t.id_familia\n"
-        " where t.id_tabela_pcp = :id_tabela_pcp");
+               "select t.id_tabela_pcp, e.razao_social, e.codigo_empresa, t.origem, t.id_linha_producao,\n"
+               "       l.descricao, f.descricao as descricao_familia, t.data_programacao,\n"
+               "       session_user as usuario_emissao, ") +
+           db::dialect::serverNow() +
+           QStringLiteral(" as data_emissao\n"
+                          "  from tavro_pcp.tabela_pcp t\n"
+                          "  join tavro_fis.empresa e on e.codigo_empresa = t.codigo_empresa\n"
+                          "  join tavro_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao\n"
+                          "  left join tavro_pcp.familia f on f.id_familia = t.id_familia\n"
+                          " where t.id_tabela_pcp = :id_tabela_pcp");
 }
 
 QString SqlDesossa() {
@@ -176,6 +190,8 @@ Dados LeDados(db::Database &database, const QVariant &idTabelaPcp) {
     if (ordem.empty())
         return d;
     d.ordem = ordem.front();
+    d.rodape = {texto(d.ordem, "usuario_emissao"),
+                d.ordem.value(QStringLiteral("data_emissao")).toDateTime()};
     // The raw material is printed only for orders of origin "P".
     if (texto(d.ordem, "origem") == QLatin1String("P"))
         d.desossa = linhas(database, SqlDesossa(), idTabelaPcp);
@@ -457,8 +473,10 @@ void Imprime(QWidget *janela, const QVariant &idTabelaPcp) {
         cache->carregado = true;
         cache->logo = LogotipoEmpresa(); // never fails: no logo, an empty frame
     }
-    const std::unique_ptr<report::Report> rel =
-        Monta(LeDados(DataBase(), idTabelaPcp), cache->logo, {UsuarioBanco(), DataHoraServidor()});
+    Dados dados = LeDados(DataBase(), idTabelaPcp);
+    // An order gone since it was listed still prints its empty sheet, with the footer's own reads.
+    const Rodape rodape = dados.ordem.isEmpty() ? Rodape{UsuarioBanco(), DataHoraServidor()} : dados.rodape;
+    const std::unique_ptr<report::Report> rel = Monta(std::move(dados), cache->logo, rodape);
     const auto preview = std::make_unique<TF_Preview>(janela);
     preview->Execute(rel.get());
 }

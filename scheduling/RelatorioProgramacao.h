@@ -34,17 +34,18 @@ struct Item {
 // The printed columns of an item row of SqlItemProducao.
 Item FormataItem(const QSqlRecord &row);
 
-struct Dados {
-    QSqlRecord ordem; // empty when the order does not exist
-    std::vector<QSqlRecord> desossa;
-    std::vector<QSqlRecord> itens;
-};
-Dados LeDados(db::Database &database, const QVariant &idTabelaPcp);
-
 struct Rodape {
     QString usuario;
     QDateTime emissao;
 };
+
+struct Dados {
+    QSqlRecord ordem; // empty when the order does not exist
+    std::vector<QSqlRecord> desossa;
+    std::vector<QSqlRecord> itens;
+    Rodape rodape; // the session's user and the server's time, read with the order
+};
+Dados LeDados(db::Database &database, const QVariant &idTabelaPcp);
 // The sheet; its lists become bands as its pages are laid out.
 std::unique_ptr<report::Report> Monta(Dados dados, const QPixmap &logo, const Rodape &rodape);
 

@@ -91,22 +91,22 @@ int main(int argc, char **argv) {
     module::DBSync(QStringLiteral("host"));
 
     std::vector<double> nossos, bases;
-    int conexoes = 0;
+    const int antes = TConexao::ConexoesAbertas();
     for (int rodada = 0; rodada < 3; ++rodada) {
-        const int antes = TConexao::ConexoesAbertas();
         QElapsedTimer t;
         t.start();
+        // One transaction around the whole run on both sides: the caller's transaction is not the
+        // announce's work, and the bare run pays for only one.
+        DataBase().startTransaction();
         for (const auto &o : ordens) {
-            DataBase().startTransaction();
             try {
                 NotificaWebhooks(o.first, QStringLiteral("I"), o.second);
             } catch (const std::exception &e) {
                 std::fprintf(stderr, "order %s: %s\n", qPrintable(o.first), e.what());
             }
-            DataBase().rollback();
         }
+        DataBase().rollback();
         nossos.push_back(t.elapsed());
-        conexoes = TConexao::ConexoesAbertas() - antes;
 
         t.restart();
         session.transaction();
@@ -115,6 +115,7 @@ int main(int argc, char **argv) {
         bases.push_back(t.elapsed());
     }
     const int pedidos = servico.pedidos().size() / 3;
+    const int conexoes = TConexao::ConexoesAbertas() - antes;
 
     exec(
         q,
@@ -124,7 +125,7 @@ int main(int argc, char **argv) {
     module::Exit();
 
     const double nosso = bench::median(nossos), base = bench::median(bases);
-    std::printf("announce %lld orders (%d documents sent, %d log sessions opened): %.0f ms;"
+    std::printf("announce %lld orders (%d documents sent; %d log sessions opened in 3 rounds): %.0f ms;"
                 " bare document fetches + log inserts: %.0f ms; ratio %.2f\n",
                 static_cast<long long>(ordens.size()), pedidos, conexoes, nosso, base,
                 base > 0 ? nosso / base : 0);

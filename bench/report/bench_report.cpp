@@ -116,8 +116,9 @@ int main(int argc, char **argv) {
         t.restart();
         {
             const QPixmap logo = LogotipoEmpresa();
-            const auto rel = relatorio_programacao::Monta(relatorio_programacao::LeDados(DataBase(), kOrdem),
-                                                          logo, {UsuarioBanco(), DataHoraServidor()});
+            auto dados = relatorio_programacao::LeDados(DataBase(), kOrdem);
+            const relatorio_programacao::Rodape rodape = dados.rodape;
+            const auto rel = relatorio_programacao::Monta(std::move(dados), logo, rodape);
             TF_Preview preview;
             preview.resize(1280, 800);
             preview.Anexa(rel.get());
@@ -130,12 +131,40 @@ int main(int argc, char **argv) {
 
         t.restart();
         {
-            const auto rel = relatorio_programacao::Monta(relatorio_programacao::LeDados(DataBase(), kOrdem),
-                                                          QPixmap(), {UsuarioBanco(), DataHoraServidor()});
+            auto dados = relatorio_programacao::LeDados(DataBase(), kOrdem);
+            const relatorio_programacao::Rodape rodape = dados.rodape;
+            const auto rel = relatorio_programacao::Monta(std::move(dados), QPixmap(), rodape);
             rel->writePdf(dir.filePath(QStringLiteral("sheet.pdf")));
             pages = rel->pageCount();
             pdf.push_back(ms(t));
         }
+    }
+    // Where the first page's time goes, step by step, the median of a few more runs.
+    std::vector<double> passos[5];
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const QPixmap logo = LogotipoEmpresa();
+        auto dados = relatorio_programacao::LeDados(DataBase(), kOrdem);
+        passos[0].push_back(ms(t));
+        t.restart();
+        const relatorio_programacao::Rodape rodape = dados.rodape;
+        const auto rel = relatorio_programacao::Monta(std::move(dados), logo, rodape);
+        TF_Preview preview;
+        preview.resize(1280, 800);
+        passos[1].push_back(ms(t));
+        t.restart();
+        preview.Anexa(rel.get());
+        preview.show();
+        passos[2].push_back(ms(t));
+        t.restart();
+        preview.Gera();
+        rel->layoutUpTo(1);
+        passos[3].push_back(ms(t));
+        t.restart();
+        preview.ppViewer1->viewport()->grab();
+        passos[4].push_back(ms(t));
+        preview.hide();
     }
     remove();
     const double b = bench::median(bareMs), f = bench::median(firstPage), p = bench::median(pdf);
@@ -144,5 +173,9 @@ int main(int argc, char **argv) {
                 b, f / b);
     std::printf("  whole sheet to PDF:   ours %.1f ms, bare statements %.1f ms, ratio %.2f (limit 2000 ms)\n",
                 p, b, p / b);
+    std::printf("  first page, step by step: logo and statements %.1f ms, sheet and window %.1f ms,"
+                " shown %.1f ms, first page laid out %.1f ms, painted %.1f ms\n",
+                bench::median(passos[0]), bench::median(passos[1]), bench::median(passos[2]),
+                bench::median(passos[3]), bench::median(passos[4]));
     return 0;
 }

@@ -171,6 +171,28 @@ TEST_F(SchedulingReport, ManyItemsRunOverNumberedPagesWithTheHeaderOnEach) {
     EXPECT_TRUE(pages.last().contains(QStringLiteral("150,000")));
 }
 
+// The rows keep each their own values, and the footer's user and time come with the order.
+TEST_F(SchedulingReport, DataOfTheSheetAndItsFooter) {
+    const auto dados = relatorio_programacao::LeDados(DataBase(), 10);
+    std::vector<std::pair<QString, double>> itens;
+    for (const QSqlRecord &r : dados.itens)
+        itens.emplace_back(r.value(QStringLiteral("codigo_produto")).toString(),
+                           r.value(QStringLiteral("quantidade_produzir")).toDouble());
+    // Item 1006 has no label layout: not listed.
+    const std::vector<std::pair<QString, double>> esperados = {
+        {"P300", 3}, {"P100", 10000}, {"P200", 1e9 - 1}, {"P200", 250}, {"P400", 12}};
+    EXPECT_EQ(itens, esperados);
+    ASSERT_EQ(dados.desossa.size(), 2u);
+    EXPECT_EQ(dados.desossa[0].value(QStringLiteral("placa")).toString(), QStringLiteral("ABC1234"));
+    EXPECT_EQ(dados.desossa[1].value(QStringLiteral("placa")).toString(), QStringLiteral("XYZ9876"));
+
+    EXPECT_EQ(dados.rodape.usuario, database->scalar(QStringLiteral("select session_user")).toString());
+    const QDateTime servidor = database->scalar(QStringLiteral("select localtimestamp(0)")).toDateTime();
+    EXPECT_LE(std::abs(dados.rodape.emissao.secsTo(servidor)), 5);
+
+    EXPECT_TRUE(relatorio_programacao::LeDados(DataBase(), 999).ordem.isEmpty());
+}
+
 QByteArray png(Qt::GlobalColor c) {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(c);
