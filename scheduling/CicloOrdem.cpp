@@ -177,7 +177,7 @@ QString CicloOrdem::LegendaFechar(db::Database &database, double idOrdem, bool p
     return !q.isEmpty() && !q.value(0).isNull() ? kReabrir : kFechar;
 }
 
-void CicloOrdem::FecharClick(bool) {
+void CicloOrdem::FecharClick() {
     QList<double> naoEncerradas, fechadas, abertas, marcadas;
     for (int row : LinhasMarcadas()) {
         const double id = valor(row, "ID_TABELA_PCP").toDouble();
@@ -218,11 +218,11 @@ void CicloOrdem::FecharClick(bool) {
     for (int i = 0; i < marcadas.size(); ++i) {
         if (!m_janela.Progresso(i, int(marcadas.size()), marcadas[i]))
             break; // the orders already done stay done
-        FecharReabrirOP(marcadas[i], fechar ? u'F' : u'R', false);
+        FecharReabrirOP(marcadas[i], fechar ? u'F' : u'R');
     }
 }
 
-bool CicloOrdem::FecharReabrirOP(double id, QChar operacao, bool) {
+bool CicloOrdem::FecharReabrirOP(double id, QChar operacao) {
     const Ordem o = LeOrdem(id);
     if (!o.existe)
         return false;
@@ -238,18 +238,18 @@ bool CicloOrdem::FecharReabrirOP(double id, QChar operacao, bool) {
     } else if (o.tipoProcesso == u"T") {
         recurso = riQUARTEIO;
     }
-    if (!FecharReabrirOPOriginal(id, operacao, false))
+    if (!FecharReabrirOPOriginal(id, operacao))
         return false;
     if (IntegracaoProtheusAtiva() &&
         !ExecutaRecursoIntegracao(recurso, numero(id), operacao == u'F' ? 0 : 2, complemento)) {
         // the ERP refused: the order goes back to what it was (the routine showed its message)
-        FecharReabrirOPOriginal(id, operacao == u'F' ? u'R' : u'F', false);
+        FecharReabrirOPOriginal(id, operacao == u'F' ? u'R' : u'F');
         return false;
     }
     return true;
 }
 
-bool CicloOrdem::FecharReabrirOPOriginal(double id, QChar operacao, bool) {
+bool CicloOrdem::FecharReabrirOPOriginal(double id, QChar operacao) {
     const bool fechando = operacao == u'F';
     const Ordem o = LeOrdem(id);
     if (!o.existe)
@@ -446,7 +446,6 @@ void CicloOrdem::EncerrarReabrirOP(const QDateTime &data, double id) {
         return;
     }
     const QVariant ultima = UltimaProducao({id});
-    db::Transaction tx(m_db);
     if (!ultima.isNull()) {
         const QDate d = ultima.toDateTime().date();
         if (o.valida == u"M" && data.date() < d) {
@@ -462,10 +461,10 @@ void CicloOrdem::EncerrarReabrirOP(const QDateTime &data, double id) {
             Abort();
         }
     }
-    // a refused ending writes nothing, not even the end date, and ends the walk
+    // The end date is written with the ending, in its transaction: a refused ending writes
+    // nothing, not even the date, and ends the walk.
     if (!encerrarReatiavarOP(id, u'E', data))
         Abort();
-    tx.commit();
 }
 
 bool CicloOrdem::encerrarReatiavarOP(double id, QChar operacao, const QDateTime &data) {
@@ -587,6 +586,8 @@ bool CicloOrdem::SelecionaAmostras(double id) {
     q.close();
     if (etiquetas.isEmpty())
         return true;
+    // the chosen samples and the lots' states stay, whatever becomes of the ending
+    db::Transaction tx(m_db);
 
     // New samples and lot states are written at once, apart from the ending.
     double loteAtual = -1, s = 0;
@@ -678,6 +679,7 @@ bool CicloOrdem::SelecionaAmostras(double id) {
         situacaoLotes(lotes, "A", true);
     else
         situacaoLotes(lotes, "F", false);
+    tx.commit();
     return !pendente;
 }
 
@@ -818,16 +820,6 @@ void CicloOrdem::AtivaDesativaClick(int row, QChar lado, int v) {
                    : QStringLiteral("F");
     };
 
-    if (!entrada && v == 1) {
-        for (const Estado &e : estados) {
-            const QString erro = ValidaSaidaAutomatica(e.id);
-            if (!erro.isEmpty()) {
-                msg::error(S("Não é possível ativar a OP pois existem OPs não finalizadas: ") + erro + u'.');
-                return;
-            }
-        }
-    }
-
     std::optional<QString> motivo;
     bool motivoPedido = false, recusado = false;
     FimDoPercurso fim{m_janela};
@@ -836,6 +828,13 @@ void CicloOrdem::AtivaDesativaClick(int row, QChar lado, int v) {
         if (!m_janela.Progresso(i, int(estados.size()), e.id))
             break; // the orders already switched stay switched
         const QString ent = ligado(e, true), sai = ligado(e, false);
+        if (!entrada && sai == u"F") {
+            const QString erro = ValidaSaidaAutomatica(e.id);
+            if (!erro.isEmpty()) {
+                msg::error(S("Não é possível ativar a OP pois existem OPs não finalizadas: ") + erro + u'.');
+                return; // the orders switched before stay switched
+            }
+        }
         if ((entrada ? ent : sai) == u"A")
             continue; // awaiting approval: never switched
         bool aceita = false;

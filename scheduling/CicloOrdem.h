@@ -57,11 +57,11 @@ public:
 
     // ---- Closing and reopening
     // "&Fechar" clicked: checks the marks and closes or reopens them, as the caption says.
-    void FecharClick(bool parcial);
+    void FecharClick();
     // Closes ('F') or reopens ('R') one order, with the ERP notice and its undo.
-    bool FecharReabrirOP(double id, QChar operacao, bool parcial);
+    bool FecharReabrirOP(double id, QChar operacao);
     // The close or reopen itself, with the webhook notices; false when refused.
-    bool FecharReabrirOPOriginal(double id, QChar operacao, bool parcial);
+    bool FecharReabrirOPOriginal(double id, QChar operacao);
     // "&Gerar Consumo": the theoretical consumption of the company's month up to the base date.
     bool GerarConsumo(const QVariant &codigoEmpresa, const QDate &dataBase);
 

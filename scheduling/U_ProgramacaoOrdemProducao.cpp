@@ -558,7 +558,7 @@ void TF_ProgramacaoOrdemProducao::b_fecharClick() {
     if (!MainTable->active())
         return;
     MainTable->checkBrowseMode();
-    PercorreCiclo([&] { Ciclo->FecharClick(false); });
+    PercorreCiclo([&] { Ciclo->FecharClick(); });
 }
 
 void TF_ProgramacaoOrdemProducao::SpeedButton1Click() {

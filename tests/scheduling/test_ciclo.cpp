@@ -305,8 +305,9 @@ TEST_F(Ciclo, EndingMarkedOrders) {
         ordem(id, 2, QStringLiteral("current_date"),
               QStringLiteral("liberado = 1, ativa_entrada = 1, ativa_saida = 1, id_tabela_pcp_mae = 5"));
     database->exec(R"(
-        insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, situacao)
-            values (1, 2001, 1, 'A'), (2, 2002, 1, 'C');
+        insert into tavro_ven.produto (sequencial_produto, codigo_produto, descricao) values (1, '100', 'Presunto');
+        insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, sequencial_produto,
+            situacao) values (1, 2001, 1, 1, 'A'), (2, 2002, 1, 1, 'C');
         insert into tavro_pcp.historico_horas_tabela_pcp (id_tabela_pcp, situacao) values (2001, 'A');
     )");
     auto &w = lista();
@@ -472,4 +473,45 @@ TEST_F(Ciclo, ActivationChecks) {
               QStringLiteral("Atenção! Está OP não esta selecionada. Por favor, verifique!"));
     EXPECT_EQ(valor(linhaDe(3002), "ATIVA_SAIDA").toInt(), 0);
     EXPECT_EQ(conta("select count(*) from tavro_pcp.historico_horas_tabela_pcp"), 0);
+}
+
+// Samples of the separation lots when an order ends: first box, last box and two random ones on a
+// 900 kg lot of 100 kg boxes give a threshold of 300 kg, so boxes 1, 3, 6 and 9 are samples. While
+// they are not collected the ending stops and the lot waits ("I": its first box is pending); once
+// collected the lot is finished.
+TEST_F(Ciclo, SamplesOfTheSeparationLots) {
+    ordem(4001, 2, QStringLiteral("current_date"), QStringLiteral("liberado = 1"));
+    database->exec(R"(
+        insert into tavro_pec.destino_abate (id_destino_abate, sigla, utiliza_coleta_lote, coleta_primeira_caixa_lote,
+            coleta_aleatoria_caixa_lote, coleta_ultima_caixa_lote, qtde_caixa_coleta_lote) values (1, 'UE', 1, 1, 1, 1, 2);
+        insert into tavro_ven.ordem_venda (id_ordem_venda, id_destino_abate) values (1, 1);
+        insert into tavro_ven.produto (sequencial_produto, codigo_produto, descricao, utiliza_pre_pesagem)
+            values (1, '100', 'Presunto', 1);
+        insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, sequencial_produto,
+            id_ordem_venda) values (1, 4001, 1, 1, 1);
+        insert into tavro_pcp.lote_separacao (id_lote_separacao, id_tabela_pcp, situacao, peso_limite_lote)
+            values (1, 4001, 'A', 900);
+        insert into tavro_pcp.pre_etiqueta (id_tabela_pcp, sequencial_produto, peso_liquido, sequencia_etiqueta,
+            id_lote_separacao, ultima_etiqueta_lote)
+            select 4001, 1, 100.4, g, 1, 9 from generate_series(1, 9) g;
+    )");
+    lista();
+    EXPECT_FALSE(window->Ciclo->SelecionaAmostras(4001));
+    EXPECT_EQ(sql("select string_agg(sequencia_etiqueta::text, ',' order by sequencia_etiqueta)"
+                  " from tavro_pcp.pre_etiqueta where amostra = 'S'"),
+              QStringLiteral("1,3,6,9"));
+    EXPECT_EQ(textos().last(),
+              QStringLiteral("ATENÇÃO! Operação não permitida! Coleta de Amostras pendentes, "
+                             "verifique o cadastro de Lotes de Separação"));
+    EXPECT_EQ(sql("select situacao from tavro_pcp.lote_separacao"), QStringLiteral("I"));
+    EXPECT_FALSE(window->Ciclo->encerrarReatiavarOP(4001, u'E', QDateTime::currentDateTime()));
+    EXPECT_EQ(sql("select situacao from tavro_pcp.tabela_pcp where id_tabela_pcp = 4001"),
+              QStringLiteral("A"));
+
+    database->exec(
+        "update tavro_pcp.pre_etiqueta set data_coleta_amostra = current_date where amostra = 'S'");
+    EXPECT_TRUE(window->Ciclo->SelecionaAmostras(4001));
+    EXPECT_EQ(sql("select situacao from tavro_pcp.lote_separacao"), QStringLiteral("F"));
+    EXPECT_EQ(conta("select count(*) from tavro_pcp.pre_etiqueta where amostra = 'S'"), 4)
+        << "no new samples";
 }
