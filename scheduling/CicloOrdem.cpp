@@ -44,6 +44,14 @@ struct FimDoPercurso {
     ~FimDoPercurso() { janela.FimProgresso(); }
 };
 
+// The order's latest end-of-production record, joined as "e" to the order "t".
+QString UltimoEncerramento() {
+    return QStringLiteral("  left join lateral (select x.id_tabela_pcp_encerramento, x.tipo_encerramento,"
+                          " x.data_fechamento from tavro_pcp.tabela_pcp_encerramento x"
+                          " where x.id_tabela_pcp = t.id_tabela_pcp"
+                          " order by x.id_tabela_pcp_encerramento desc limit 1) e on true");
+}
+
 } // namespace
 
 // One order as its actions read it, in one round trip.
@@ -84,14 +92,7 @@ CicloOrdem::Ordem CicloOrdem::LeOrdem(double id) const {
         << QStringLiteral("       coalesce(t.liberado, 0)") << QStringLiteral("  from tavro_pcp.tabela_pcp t")
         << QStringLiteral(
                "  left join tavro_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao")
-        // the order's latest end-of-production record
-        << QStringLiteral("  left join lateral (select x.id_tabela_pcp_encerramento, x.tipo_encerramento, "
-                          "x.data_fechamento")
-        << QStringLiteral("                       from tavro_pcp.tabela_pcp_encerramento x")
-        << QStringLiteral("                      where x.id_tabela_pcp = t.id_tabela_pcp")
-        << QStringLiteral(
-               "                      order by x.id_tabela_pcp_encerramento desc limit 1) e on true")
-        << QStringLiteral(" where t.id_tabela_pcp = :id");
+        << UltimoEncerramento() << QStringLiteral(" where t.id_tabela_pcp = :id");
     q.params().setFloat(QStringLiteral("id"), id);
     q.open();
     Ordem o;
@@ -154,13 +155,7 @@ QString CicloOrdem::LegendaFechar(db::Database &database, double idOrdem, bool p
         << QStringLiteral("  from tavro_pcp.tabela_pcp t")
         << QStringLiteral(
                "  left join tavro_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao")
-        << QStringLiteral("  left join lateral (select x.id_tabela_pcp_encerramento, x.tipo_encerramento, "
-                          "x.data_fechamento")
-        << QStringLiteral("                       from tavro_pcp.tabela_pcp_encerramento x")
-        << QStringLiteral("                      where x.id_tabela_pcp = t.id_tabela_pcp")
-        << QStringLiteral(
-               "                      order by x.id_tabela_pcp_encerramento desc limit 1) e on true")
-        << QStringLiteral(" where t.id_tabela_pcp = :id");
+        << UltimoEncerramento() << QStringLiteral(" where t.id_tabela_pcp = :id");
     q.params().setFloat(QStringLiteral("id"), idOrdem);
     q.open();
     if (parcial) {

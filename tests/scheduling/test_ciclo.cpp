@@ -350,8 +350,9 @@ TEST_F(Ciclo, EndingMarkedOrders) {
             " where id_tabela_pcp = 2001"),
         QStringLiteral("A-"));
     EXPECT_EQ(auditoria(QStringLiteral("(Reativação) - Ordem de Produção: 2001")), 1);
+    // items concluded by the ending stay concluded
     EXPECT_EQ(sql("select situacao from tavro_pcp.item_tabela_pcp where id_item_tabela_pcp = 1"),
-              QStringLiteral("A"));
+              QStringLiteral("C"));
 }
 
 // A refused ending writes nothing: the "M" rule with a date before the last production, a planner
