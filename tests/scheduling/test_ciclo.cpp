@@ -340,7 +340,10 @@ TEST_F(Ciclo, EndingMarkedOrders) {
     EXPECT_EQ(conta("select count(*) from tavro_pcp.historico_horas_tabela_pcp where data_fim is null"), 0);
     EXPECT_EQ(auditoria(QStringLiteral("(Encerramento) - Ordem de Produção: 2001")), 1);
     EXPECT_EQ(auditoria(QStringLiteral("(Encerramento) - Ordem de Produção: 2002")), 1);
-    EXPECT_EQ(conta("select count(*) from tavro_pcp.tabela_pcp where data_encerramento is not null"), 2);
+    EXPECT_EQ(conta("select count(*) from tavro_pcp.tabela_pcp where id_tabela_pcp >= 2000 and "
+                    "data_encerramento is not "
+                    "null"),
+              2);
 
     // Reactivating the first one puts it back in production.
     ASSERT_TRUE(window->LocalizaOrdem(2001, 0));
@@ -421,11 +424,11 @@ TEST_F(Ciclo, ARefusedEndingWritesNothing) {
 TEST_F(Ciclo, EntrySwitchedOnAndOffWithTheStopReason) {
     for (int id : {3001, 3002})
         ordem(id, 2, QStringLiteral("current_date"), QStringLiteral("liberado = 1"));
-    auto &w = lista();
+    lista();
     marcaOrdens({3001, 3002});
     ASSERT_TRUE(marca(linhaDe(3001), QStringLiteral("ATIVA_ENTRADA"), true));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
-    EXPECT_EQ(sql("select string_agg(id_tabela_pcp || ':' || ativa_entrada || ativa_saida, ' ' order by 1)"
+    EXPECT_EQ(sql("select string_agg(id_tabela_pcp || ':' || ativa_entrada || ativa_saida, ' ' order by id_tabela_pcp)"
                   " from tavro_pcp.tabela_pcp where id_tabela_pcp in (3001, 3002)"),
               QStringLiteral("3001:10 3002:10"));
     EXPECT_EQ(valor(linhaDe(3001), "ATIVA_ENTRADA").toInt(), 1) << "the list is reloaded from the database";
@@ -448,7 +451,7 @@ TEST_F(Ciclo, EntrySwitchedOnAndOffWithTheStopReason) {
     ASSERT_TRUE(marca(linhaDe(3001), QStringLiteral("ATIVA_ENTRADA"), false));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
     EXPECT_EQ(dialogos, 1);
-    EXPECT_EQ(sql("select string_agg(id_tabela_pcp || ':' || ativa_entrada, ' ' order by 1)"
+    EXPECT_EQ(sql("select string_agg(id_tabela_pcp || ':' || ativa_entrada, ' ' order by id_tabela_pcp)"
                   " from tavro_pcp.tabela_pcp where id_tabela_pcp in (3001, 3002)"),
               QStringLiteral("3001:0 3002:0"));
     EXPECT_EQ(sql("select motivo from tavro_pcp.historico_horas_tabela_pcp where id_tabela_pcp = 3001"
