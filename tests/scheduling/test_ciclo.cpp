@@ -428,7 +428,8 @@ TEST_F(Ciclo, EntrySwitchedOnAndOffWithTheStopReason) {
     marcaOrdens({3001, 3002});
     ASSERT_TRUE(marca(linhaDe(3001), QStringLiteral("ATIVA_ENTRADA"), true));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
-    EXPECT_EQ(sql("select string_agg(id_tabela_pcp || ':' || ativa_entrada || ativa_saida, ' ' order by id_tabela_pcp)"
+    EXPECT_EQ(sql("select string_agg(id_tabela_pcp || ':' || ativa_entrada || ativa_saida, ' ' order by "
+                  "id_tabela_pcp)"
                   " from tavro_pcp.tabela_pcp where id_tabela_pcp in (3001, 3002)"),
               QStringLiteral("3001:10 3002:10"));
     EXPECT_EQ(valor(linhaDe(3001), "ATIVA_ENTRADA").toInt(), 1) << "the list is reloaded from the database";
@@ -518,4 +519,56 @@ TEST_F(Ciclo, SamplesOfTheSeparationLots) {
     EXPECT_EQ(sql("select situacao from tavro_pcp.lote_separacao"), QStringLiteral("F"));
     EXPECT_EQ(conta("select count(*) from tavro_pcp.pre_etiqueta where amostra = 'S'"), 4)
         << "no new samples";
+}
+
+// The exit: refused while another order of the line still has its exit running, switched on once
+// that order stopped, and off again with the stop reason when the entry is off too. An order of
+// origin "T" switches entry and exit together.
+TEST_F(Ciclo, ExitSwitchedOnAndOffAndOriginTSwitchesBoth) {
+    ordem(3001, 2, QStringLiteral("current_date"), QStringLiteral("liberado = 1"));
+    ordem(3003, 2, QStringLiteral("current_date"), QStringLiteral("liberado = 1"));
+    ordem(3004, 2, QStringLiteral("current_date"), QStringLiteral("liberado = 1, origem = 'T'"));
+    database->exec("select pkg_historico_horas_tabela_pcp.ativa_desativa(3003, null, 'S')");
+    lista();
+    marcaOrdens({3001});
+    ASSERT_TRUE(marca(linhaDe(3001), QStringLiteral("ATIVA_SAIDA"), true));
+    EXPECT_EQ(textos().last(),
+              QStringLiteral("Não é possível ativar a OP pois existem OPs não finalizadas: 3003."));
+    EXPECT_EQ(sql("select ativa_saida from tavro_pcp.tabela_pcp where id_tabela_pcp = 3001"),
+              QStringLiteral("0"));
+
+    database->exec("select pkg_historico_horas_tabela_pcp.ativa_desativa(3003, 'Parada de Controle', 'S')");
+    window->Localiza();
+    marcaOrdens({3001});
+    ASSERT_TRUE(marca(linhaDe(3001), QStringLiteral("ATIVA_SAIDA"), true));
+    EXPECT_EQ(sql("select ativa_entrada || ':' || ativa_saida || ':' || "
+                  "pkg_historico_horas_tabela_pcp.situacao_historico(3001) from tavro_pcp.tabela_pcp"
+                  " where id_tabela_pcp = 3001"),
+              QStringLiteral("0:1:S"));
+
+    marcaOrdens({3001});
+    onNextModal([&](QWidget *d) {
+        auto *f = qobject_cast<TF_ControleProducaoMotivo *>(d);
+        ASSERT_NE(f, nullptr);
+        // no reason chosen: refused, the dialog stays
+        f->B_Confirmar2->click();
+        EXPECT_TRUE(f->isVisible());
+        f->ComboBox1->setCurrentIndex(0);
+        f->B_Confirmar2->click();
+    });
+    ASSERT_TRUE(marca(linhaDe(3001), QStringLiteral("ATIVA_SAIDA"), false));
+    EXPECT_TRUE(textos().contains(QStringLiteral("O Motivo precisa ser informado!")));
+    EXPECT_EQ(sql("select ativa_saida || ':' || pkg_historico_horas_tabela_pcp.situacao_historico(3001)"
+                  " from tavro_pcp.tabela_pcp where id_tabela_pcp = 3001"),
+              QStringLiteral("0:P"));
+    EXPECT_EQ(sql("select motivo from tavro_pcp.historico_horas_tabela_pcp where id_tabela_pcp = 3001"
+                  " and situacao = 'P'"),
+              QStringLiteral("Produção Finalizada"));
+
+    marcaOrdens({3004});
+    ASSERT_TRUE(marca(linhaDe(3004), QStringLiteral("ATIVA_ENTRADA"), true));
+    EXPECT_EQ(sql("select ativa_entrada || ':' || ativa_saida from tavro_pcp.tabela_pcp where id_tabela_pcp "
+                  "= 3004"),
+              QStringLiteral("1:1"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
 }
