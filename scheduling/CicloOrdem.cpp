@@ -292,8 +292,10 @@ bool CicloOrdem::FecharReabrirOPOriginal(double id, QChar operacao) {
         q.params().setFloat(QStringLiteral("id"), id);
         q.params().setFloat(QStringLiteral("enc"), encerramento);
         q.open();
+        // the closing routine counts the inputs it listed without stock: the list is read only then
+        const bool semEstoque = fechando && q.value(0).toInt() > 0;
         q.close();
-        if (fechando && m_janela.VerificaInsumosSemEstoque())
+        if (semEstoque && m_janela.VerificaInsumosSemEstoque())
             throw EEstoqueConsumoNegativo(
                 S("Não possui estoque disponível para alguns insumos consumidos! Por favor, verifique!"));
         NotificaWebhooks(num, fechando ? QStringLiteral("I") : QStringLiteral("D"), o.operacao);

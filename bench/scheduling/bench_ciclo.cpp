@@ -35,17 +35,18 @@ void removeOrdens() {
           "delete from tavro_mat.requisicao where id_tabela_pcp >= %1",
           "delete from tavro_mat.conta_corrente_estoque where id_tabela_pcp >= %1",
           "delete from tavro_pcp.item_tabela_pcp_insumo where id_tabela_pcp >= %1",
-          "delete from tavro_pcp.tabela_pcp where id_tabela_pcp >= %1",
-          "delete from tavro.log_tavro where observacao like '%% Ordem de Produção: 91%%'"})
+          "delete from tavro_pcp.tabela_pcp where id_tabela_pcp >= %1"})
         exec(QString::fromUtf8(sql).arg(kBase));
+    exec(QStringLiteral("delete from tavro.log_tavro where observacao like '%Ordem de Produção: 91_______'"));
 }
 
-// 200 ended orders of today on the first industrialised line, consumption finished, one input
-// each with stock and its ledger account.
+// 200 ended orders of today on the first industrialised line that closes whole orders, consumption
+// finished, one input each with stock and its ledger account.
 double criaOrdens() {
     removeOrdens();
     db::Query q(DataBase(), QStringLiteral("select min(id_linha_producao) from tavro_pcp.linha_producao"
-                                           " where tipo_processo = 'I' and ativa = 1"));
+                                           " where tipo_processo = 'I' and ativa = 1"
+                                           " and coalesce(permite_fechar_op_elaboracao, 0) = 0"));
     q.open();
     const double linha = q.value(0).toDouble();
     exec(QStringLiteral(
