@@ -81,9 +81,9 @@ AbaIndustrializados::AbaIndustrializados(db::DataSetTableModel *ordens,
     add("PROCESSO", QStringLiteral("Processo"), b1, K::Text, true, 120, false);
     add("LIBERADO", {}, b1, K::Text, true, 20, false);
     add("TABELA_MAE", {}, b1, K::Text, true, 20, false);
-    // Activation is written by its own action with a reason; until then the boxes only show it.
-    add("ATIVA_ENTRADA", QStringLiteral("Ent"), bAtivacao, K::CheckBox, true);
-    add("ATIVA_SAIDA", QStringLiteral("Saí"), bAtivacao, K::CheckBox, true);
+    // A click on either box switches the marked orders through the history package, not the list.
+    add("ATIVA_ENTRADA", QStringLiteral("Ent"), bAtivacao, K::CheckBox, false);
+    add("ATIVA_SAIDA", QStringLiteral("Saí"), bAtivacao, K::CheckBox, false);
     add("SITUACAO_TABELA_PCP", QStringLiteral("Situação"), b3, K::Text, true, 100);
     add("TURNO1", QStringLiteral("1o."), BandaTurno, K::CheckBox, false, 32);
     add("TURNO2", QStringLiteral("2o."), BandaTurno, K::CheckBox, false, 32);

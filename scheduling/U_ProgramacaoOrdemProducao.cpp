@@ -92,6 +92,11 @@ TF_ProgramacaoOrdemProducao::TF_ProgramacaoOrdemProducao(QWidget *parent)
     F_Detalhe->Janela = this;
     F_DetalheMae = new TF_ProgramacaoOrdemProducaoDetalheMae(this);
     F_DetalheMae->Liga(Q_TabelaMae.get());
+    JanelaCiclo = std::make_unique<CicloJanela>(this, b_fechar);
+    Ciclo = std::make_unique<programacao::CicloOrdem>(DataBase(), *MainTable, *JanelaCiclo);
+    OnClick(B_Encerrar, [this] { B_EncerrarClick(); });
+    OnClick(b_fechar, [this] { b_fecharClick(); });
+    OnClick(SpeedButton1, [this] { SpeedButton1Click(); });
     Controle.ApagaSelecao();
     OrdenaBotoesToolbar(ToolBar1);
     OnShow = [this] { FormShow(); };
@@ -280,6 +285,11 @@ void TF_ProgramacaoOrdemProducao::ConfiguraMainTable() {
     // A shift ticked in the open editor belongs to its order alone, not to the grid's walk.
     MainTable->OnFieldChange = [this](db::Field &f) {
         Controle.AnotaAlteracao(f, F_Detalhe && F_Detalhe->isVisible());
+        // a click on "Ent" or "Saí" in the grid switches the marked orders after its post
+        const QString n = f.name().toUpper();
+        if (!m_ativando && !Controle.percorrendo() && MainTable->state() == db::DataSetState::Edit &&
+            (n == u"ATIVA_ENTRADA" || n == u"ATIVA_SAIDA"))
+            m_ativacao = {MainTable->recNo(), n == u"ATIVA_ENTRADA" ? u'E' : u'S', f.value().toInt()};
     };
     // A cancelled edit takes its clicks with it.
     MainTable->AfterCancel = [this](db::DataSet &) { Controle.EsqueceAlteracao(); };
@@ -510,7 +520,66 @@ void TF_ProgramacaoOrdemProducao::AtualizaGrid() {
 }
 
 void TF_ProgramacaoOrdemProducao::setarCaptionBotaoFechar() {
-    // The closing actions give the button its caption; until they exist it keeps its own.
+    const bool parcial =
+        TemLinha() && Q_Empresa->fieldByName(QStringLiteral("PERMITE_FECHAR_OP_ELABORACAO")).asInteger() == 1;
+    if (!MainTable->active() || MainTable->isEmpty() || LinhaMae(MainTable->recNo())) {
+        b_fechar->setText(parcial ? QStringLiteral("&Fechar Parcial") : QStringLiteral("&Fechar"));
+        return;
+    }
+    b_fechar->setText(programacao::CicloOrdem::LegendaFechar(
+        DataBase(), MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).asFloat(), parcial));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ending, closing, consumption and the floor switches
+
+void TF_ProgramacaoOrdemProducao::PercorreCiclo(const std::function<void()> &walk) {
+    struct Recarrega {
+        TF_ProgramacaoOrdemProducao *w;
+        ~Recarrega() {
+            guard::run([this] {
+                w->AtualizaGrid();
+                w->setarCaptionBotaoFechar();
+                w->MainTableAfterScroll();
+            });
+        }
+    } recarrega{this};
+    walk();
+}
+
+void TF_ProgramacaoOrdemProducao::B_EncerrarClick() {
+    if (!MainTable->active())
+        return;
+    MainTable->checkBrowseMode();
+    const double atual =
+        MainTable->isEmpty() ? 0 : MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).asFloat();
+    PercorreCiclo([&] { Ciclo->EncerrarClick(atual); });
+}
+
+void TF_ProgramacaoOrdemProducao::b_fecharClick() {
+    if (!MainTable->active())
+        return;
+    MainTable->checkBrowseMode();
+    PercorreCiclo([&] { Ciclo->FecharClick(); });
+}
+
+void TF_ProgramacaoOrdemProducao::SpeedButton1Click() {
+    if (!TemLinha() || !SpeedButton1->isEnabled())
+        return;
+    if (Ciclo->GerarConsumo(Q_Empresa->fieldByName(QStringLiteral("CODIGO_EMPRESA")).value(),
+                            cxDatePeriodo->date()))
+        Localiza();
+}
+
+bool TF_ProgramacaoOrdemProducao::encerrarReatiavarOP(QChar operacao) {
+    if (!TemOrdemAtual() || LinhaMae(MainTable->recNo()))
+        return false;
+    bool feito = false;
+    PercorreCiclo([&] {
+        feito = Ciclo->encerrarReatiavarOP(MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).asFloat(),
+                                           operacao);
+    });
+    return feito;
 }
 
 db::DataSet *TF_ProgramacaoOrdemProducao::LinhaEscolhida() {
@@ -713,6 +782,12 @@ void TF_ProgramacaoOrdemProducao::MainTableAfterPost() {
     }
     if (feita.turno)
         AplicaTurnoSelecionados(feita.turno, feita.valor);
+    if (const Ativacao a = std::exchange(m_ativacao, {}); a.row >= 0 && !LinhaMae(a.row)) {
+        m_ativando = true;
+        PercorreCiclo([&] { Ciclo->AtivaDesativaClick(a.row, a.lado, a.valor); });
+        m_ativando = false;
+        return;
+    }
     MainTableAfterScroll();
 }
 

@@ -4,6 +4,8 @@
 #include "framework/C_EntryGrid5.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/db/UpdateSql.h"
+#include "scheduling/CicloJanela.h"
+#include "scheduling/CicloOrdem.h"
 #include "scheduling/ControleProgramacao.h"
 
 #include <QDate>
@@ -67,6 +69,14 @@ public:
 
     // The list's rules, without widgets.
     programacao::ControleProgramacao Controle;
+    // Ending, closing and the floor switches of the marked orders, and the dialogs they open.
+    std::unique_ptr<CicloJanela> JanelaCiclo;
+    std::unique_ptr<programacao::CicloOrdem> Ciclo;
+    void B_EncerrarClick();
+    void b_fecharClick();
+    void SpeedButton1Click();
+    // Ends ('E') or reactivates ('R') the list's current order; false when refused.
+    bool encerrarReatiavarOP(QChar operacao);
 
     // The line chosen in the chooser (Q_Empresa's current record); false when there is none.
     bool TemLinha() const;
@@ -129,6 +139,15 @@ private:
 
     // The check-box change of the post now running.
     programacao::ControleProgramacao::Alteracao m_postAtual;
+    // A click on "Ent" or "Saí" waiting for its post: the row, the side and the new value.
+    struct Ativacao {
+        int row = -1;
+        QChar lado;
+        int valor = 0;
+    } m_ativacao;
+    bool m_ativando = false;
+    // Runs a walk of the lifecycle and reloads the list afterwards, however it ends.
+    void PercorreCiclo(const std::function<void()> &walk);
     bool m_linhaEditando = false;
 };
 

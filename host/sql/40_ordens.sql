@@ -487,7 +487,9 @@ CREATE TABLE tavro_mat.requisicao (
     codigo_tipo_movimentacao  numeric REFERENCES tavro_mat.tipo_movimentacao,
     data                      timestamp(0) DEFAULT localtimestamp(0),
     usuario                   text DEFAULT current_user,
-    situacao                  varchar(1) DEFAULT 'A'
+    situacao                  varchar(1) DEFAULT 'A',
+    id_tabela_pcp_encerramento  numeric,
+    gerada_fechamento         numeric DEFAULT 0      -- made by the order's closing, undone by its reopening
 );
 CREATE INDEX requisicao_op ON tavro_mat.requisicao (id_tabela_pcp);
 

@@ -167,8 +167,9 @@ LANGUAGE sql STABLE AS $$
             OR pkg_conta_contabil.possui_filhos(c.codigo_conta_contabil) = 1)
 $$;
 
--- Records, for the session company, the problems that made the online
--- accounting of order consumption fail (orders ended and not yet closed).
+-- Records the problems that made the online accounting of order consumption
+-- fail (orders ended and not yet closed) of every company the user works in,
+-- so that a failed close of another company's order is listed too.
 CREATE FUNCTION pkg_inconsistencia_contabil.grava_inconsistencia() RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
@@ -178,7 +179,8 @@ BEGIN
            'OP ' || x.id_tabela_pcp, x.id_tabela_pcp || '/' || x.codigo_material, x.id_tabela_pcp, x.codigo_material
       FROM tavro_pcp.tabela_pcp t
       CROSS JOIN LATERAL pkg_tabela_pcp.inconsistencias_contabeis(t.id_tabela_pcp) x
-     WHERE t.codigo_empresa = pkg_tavro.get_empresa()
+     WHERE (t.codigo_empresa = pkg_tavro.get_empresa()
+            OR t.codigo_empresa IN (SELECT codigo_empresa FROM tavro.empresas_permitidas))
        AND t.data_encerramento IS NOT NULL
        AND t.data_fechamento IS NULL;
 END $$;

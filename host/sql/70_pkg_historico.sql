@@ -30,8 +30,11 @@ $$;
 -- Switches the entry ('E') or exit ('S') of the order. The open interval is
 -- closed and, unless the order is now stopped, a new one opens with the new
 -- state; a stop leaves a closed 'P' row with its reason. The caller commits.
+-- With p_valor (1 on, 0 off) a side already in that state is left alone, so a
+-- list loaded before someone else switched the order never switches it back.
 CREATE FUNCTION pkg_historico_horas_tabela_pcp.ativa_desativa(p_id_tabela_pcp numeric, p_motivo text,
-                                                              p_lado text) RETURNS varchar
+                                                              p_lado text, p_valor numeric DEFAULT NULL)
+RETURNS varchar
 LANGUAGE plpgsql AS $$
 DECLARE
     o          tavro_pcp.tabela_pcp%ROWTYPE;
@@ -52,6 +55,9 @@ BEGIN
 
     v_entrada := coalesce(o.ativa_entrada, 0);
     v_saida := coalesce(o.ativa_saida, 0);
+    IF p_valor IS NOT NULL AND (CASE WHEN lado = 'E' THEN v_entrada ELSE v_saida END) = p_valor THEN
+        RETURN pkg_historico_horas_tabela_pcp.codigo_estado(v_entrada, v_saida);
+    END IF;
     IF lado = 'E' THEN
         v_entrada := 1 - v_entrada;
     ELSE

@@ -162,9 +162,14 @@ BEGIN
     UPDATE tavro_pcp.item_tabela_pcp_insumo x
        SET consumo_previsto = c.previsto,
            consumo_teorico = c.teorico,
+           -- what the planner typed stays: an input kept for requisition, or an actual consumption
+           -- that no longer follows the theoretical one, is never overwritten
            consumo_real = CASE WHEN coalesce(x.insumo_rastreado, 0) = 1
                                THEN coalesce((SELECT sum(r.quantidade) FROM tavro_pcp.entrada_insumos_rastreados r
                                                WHERE r.id_item_tabela_pcp_insumos = x.id_item_tabela_pcp_insumo), 0)
+                               WHEN coalesce(x.requisicao, 0) = 1
+                                 OR coalesce(x.consumo_real, 0) <> coalesce(x.consumo_teorico, 0)
+                               THEN x.consumo_real
                                ELSE c.teorico END,
            codigo_unidade_medida = c.codigo_unidade_medida,
            especie = c.especie,
@@ -231,6 +236,14 @@ LANGUAGE plpgsql AS $$
 BEGIN
     IF coalesce(p_id_tabela_pcp_encerramento, 0) = 0 THEN
         RAISE EXCEPTION 'Informe o encerramento da Ordem de Produção %.', p_id_tabela_pcp;
+    END IF;
+    -- a record already closed (a month-end partial closing) or whose consumption is finished is
+    -- frozen: ending the order afterwards leaves it as it is
+    IF EXISTS (SELECT 1 FROM tavro_pcp.tabela_pcp_encerramento e
+                WHERE e.id_tabela_pcp_encerramento = p_id_tabela_pcp_encerramento
+                  AND e.id_tabela_pcp = p_id_tabela_pcp
+                  AND (e.data_fechamento IS NOT NULL OR e.data_finalizacao_consumo IS NOT NULL)) THEN
+        RETURN 0;
     END IF;
     RETURN tavro_pcp.calcula_insumos(p_id_tabela_pcp, p_encerrando, p_id_tabela_pcp_encerramento);
 END $$;
@@ -310,10 +323,13 @@ END $$;
 
 -- ---------------------------------------------------------------------------
 -- Closing. Posts the actual consumption of the order (or of one closing
--- record) to the stock ledger and marks it closed. Inputs whose consumption
--- exceeds the stock are listed in the session's TEMP_ITEM_CONSUMO_SEM_ESTOQUE
--- for the caller, who decides whether to keep the close. Consumption that
--- cannot be accounted stops the close (CTB_ONLINE).
+-- record) to the stock ledger on its end day, turns the inputs kept for
+-- requisition into the order's stock requisition and marks it closed. Inputs
+-- whose consumption exceeds the stock are listed, once per material and
+-- warehouse, in the session's TEMP_ITEM_CONSUMO_SEM_ESTOQUE for the caller,
+-- who decides whether to keep the close. Consumption that cannot be accounted
+-- stops the close (CTB_ONLINE), and so do a closed cost day and a consumption
+-- not yet finished.
 CREATE FUNCTION pkg_tabela_pcp.fechar_ordem_producao(p_id_tabela_pcp numeric,
                                                      p_id_tabela_pcp_encerramento numeric DEFAULT 0)
 RETURNS integer
@@ -323,6 +339,10 @@ DECLARE
     enc     tavro_pcp.tabela_pcp_encerramento%ROWTYPE;
     v_enc   numeric := nullif(p_id_tabela_pcp_encerramento, 0);
     agora   timestamp(0) := localtimestamp(0);
+    v_fim   timestamp(0);
+    v_dia   timestamp;
+    v_req   numeric;
+    v_tipo  numeric;
     erro    text;
     n       integer;
 BEGIN
@@ -338,6 +358,7 @@ BEGIN
         IF o.data_fechamento IS NOT NULL THEN
             RAISE EXCEPTION 'A Ordem de Produção % já está fechada.', p_id_tabela_pcp;
         END IF;
+        v_fim := o.data_encerramento;
     ELSE
         SELECT * INTO enc FROM tavro_pcp.tabela_pcp_encerramento
          WHERE id_tabela_pcp_encerramento = v_enc AND id_tabela_pcp = p_id_tabela_pcp FOR UPDATE;
@@ -347,26 +368,40 @@ BEGIN
         IF enc.data_fechamento IS NOT NULL THEN
             RAISE EXCEPTION 'O encerramento % da Ordem de Produção % já está fechado.', v_enc, p_id_tabela_pcp;
         END IF;
+        v_fim := coalesce(enc.data_encerramento, o.data_encerramento);
     END IF;
 
-    SELECT string_agg(x.descricao_erro, E'\n') INTO erro
+    v_dia := pkg_tabela_pcp.dia_custo_fechado(p_id_tabela_pcp, coalesce(v_enc, 0));
+    IF v_dia IS NOT NULL THEN
+        RAISE EXCEPTION 'A Ordem de Produção não pode ser finalizada pois o custo do dia % foi fechado. Entre em contato com a área de custos!',
+                        to_char(v_dia, 'DD/MM/YYYY');
+    END IF;
+
+    -- one line per problem: the inputs of the closing record, not every input of the material
+    SELECT string_agg(DISTINCT x.descricao_erro, E'\n') INTO erro
       FROM pkg_tabela_pcp.inconsistencias_contabeis(p_id_tabela_pcp) x
-      JOIN tavro_pcp.item_tabela_pcp_insumo i
-        ON i.id_tabela_pcp = p_id_tabela_pcp AND i.codigo_material = x.codigo_material
-     WHERE v_enc IS NULL OR i.id_tabela_pcp_encerramento = v_enc;
+     WHERE v_enc IS NULL
+        OR EXISTS (SELECT 1 FROM tavro_pcp.item_tabela_pcp_insumo i
+                    WHERE i.id_tabela_pcp = p_id_tabela_pcp AND i.codigo_material = x.codigo_material
+                      AND i.id_tabela_pcp_encerramento = v_enc);
     IF erro IS NOT NULL THEN
         RAISE EXCEPTION 'CTB_ONLINE - Inconsistências na contabilização do consumo:%', E'\n' || erro;
+    END IF;
+
+    IF (v_enc IS NULL AND o.data_finalizacao_consumo IS NULL)
+       OR (v_enc IS NOT NULL AND enc.data_finalizacao_consumo IS NULL) THEN
+        RAISE EXCEPTION 'O consumo de insumos da Ordem de Produção % não foi finalizado.', p_id_tabela_pcp;
     END IF;
 
     DELETE FROM tavro_pcp.temp_item_consumo_sem_estoque;
 
     INSERT INTO tavro_pcp.temp_item_consumo_sem_estoque
            (id_tabela_pcp, codigo_material, descricao, qtde, qtde_estoque, codigo_almoxarifado, codigo_unidade_medida)
-    SELECT p_id_tabela_pcp, c.codigo_material, m.nome, c.qtde,
-           tavro_mat.saldo_estoque(c.codigo_material, c.codigo_almoxarifado),
+    SELECT p_id_tabela_pcp, c.codigo_material, m.nome, c.qtde, c.estoque,
            c.codigo_almoxarifado, coalesce(c.codigo_unidade_medida, m.codigo_unidade_medida)
       FROM (SELECT i.codigo_material, i.codigo_almoxarifado, max(i.codigo_unidade_medida) AS codigo_unidade_medida,
-                   sum(i.consumo_real) AS qtde
+                   sum(i.consumo_real) AS qtde,
+                   tavro_mat.saldo_estoque(i.codigo_material, i.codigo_almoxarifado) AS estoque
               FROM tavro_pcp.item_tabela_pcp_insumo i
              WHERE i.id_tabela_pcp = p_id_tabela_pcp
                AND (v_enc IS NULL OR i.id_tabela_pcp_encerramento = v_enc)
@@ -375,14 +410,14 @@ BEGIN
              GROUP BY i.codigo_material, i.codigo_almoxarifado) c
       JOIN tavro_mat.material m ON m.codigo_material = c.codigo_material
      WHERE c.codigo_almoxarifado IS NULL
-        OR c.qtde > tavro_mat.saldo_estoque(c.codigo_material, c.codigo_almoxarifado);
+        OR c.qtde > c.estoque;
     GET DIAGNOSTICS n = ROW_COUNT;
 
     INSERT INTO tavro_mat.conta_corrente_estoque
            (codigo_empresa, codigo_material, codigo_almoxarifado, data_movimento, operacao, quantidade,
             valor_unitario, documento, id_tabela_pcp, id_tabela_pcp_encerramento, id_item_tabela_pcp_insumo)
-    SELECT o.codigo_empresa, i.codigo_material, i.codigo_almoxarifado, agora, 'S', i.consumo_real,
-           tavro_mat.custo_medio(i.codigo_material, agora, o.codigo_empresa),
+    SELECT o.codigo_empresa, i.codigo_material, i.codigo_almoxarifado, v_fim, 'S', i.consumo_real,
+           tavro_mat.custo_medio(i.codigo_material, v_fim, o.codigo_empresa),
            'OP ' || p_id_tabela_pcp, p_id_tabela_pcp, v_enc, i.id_item_tabela_pcp_insumo
       FROM tavro_pcp.item_tabela_pcp_insumo i
      WHERE i.id_tabela_pcp = p_id_tabela_pcp
@@ -390,6 +425,36 @@ BEGIN
        AND coalesce(i.consumo_real, 0) > 0
        AND coalesce(i.descartar, 0) = 0
        AND i.codigo_almoxarifado IS NOT NULL;
+
+    -- the inputs kept for requisition leave the stock through the order's requisition, unless
+    -- the consumption's own requisition already exists
+    IF NOT EXISTS (SELECT 1 FROM tavro_mat.requisicao r
+                    WHERE r.id_tabela_pcp = p_id_tabela_pcp AND r.tipo_requisicao = 'M'
+                      AND r.id_tabela_pcp_encerramento IS NOT DISTINCT FROM v_enc)
+       AND EXISTS (SELECT 1 FROM tavro_pcp.item_tabela_pcp_insumo i
+                    WHERE i.id_tabela_pcp = p_id_tabela_pcp
+                      AND (v_enc IS NULL OR i.id_tabela_pcp_encerramento = v_enc)
+                      AND coalesce(i.requisicao, 0) = 1 AND coalesce(i.consumo_real, 0) > 0
+                      AND coalesce(i.descartar, 0) = 0) THEN
+        SELECT tipo_movimentacao_requisicao INTO v_tipo
+          FROM tavro_pcp.linha_producao WHERE id_linha_producao = o.id_linha_producao;
+        v_req := nextval('tavro_mat.sq_requisicao');
+        INSERT INTO tavro_mat.requisicao (id_requisicao, codigo_empresa, id_tabela_pcp, tipo_requisicao,
+               codigo_tipo_movimentacao, data, usuario, situacao, id_tabela_pcp_encerramento, gerada_fechamento)
+        VALUES (v_req, o.codigo_empresa, p_id_tabela_pcp, 'M', v_tipo, v_fim, trim(current_user), 'F', v_enc, 1);
+        INSERT INTO tavro_mat.item_requisicao (id_item_requisicao, id_requisicao, codigo_material,
+               codigo_almoxarifado, quantidade, valor_unitario)
+        SELECT nextval('tavro_mat.sq_item_requisicao'), v_req, r.codigo_material, r.codigo_almoxarifado, r.qtde,
+               tavro_mat.custo_medio(r.codigo_material, v_fim, o.codigo_empresa)
+          FROM (SELECT i.codigo_material, i.codigo_almoxarifado, sum(i.consumo_real) AS qtde
+                  FROM tavro_pcp.item_tabela_pcp_insumo i
+                 WHERE i.id_tabela_pcp = p_id_tabela_pcp
+                   AND (v_enc IS NULL OR i.id_tabela_pcp_encerramento = v_enc)
+                   AND coalesce(i.requisicao, 0) = 1 AND coalesce(i.consumo_real, 0) > 0
+                   AND coalesce(i.descartar, 0) = 0
+                 GROUP BY i.codigo_material, i.codigo_almoxarifado
+                 ORDER BY i.codigo_material, i.codigo_almoxarifado) r;
+    END IF;
 
     IF v_enc IS NOT NULL THEN
         UPDATE tavro_pcp.tabela_pcp_encerramento
@@ -406,8 +471,9 @@ BEGIN
     RETURN n;
 END $$;
 
--- Reopening: the closing and its stock postings are undone, unless the cost
--- office has already closed the industrial cost of the closing day.
+-- Reopening: the closing, its stock postings and the requisition it made are
+-- undone, unless the cost office has already closed the cost day of the order
+-- (by the company's criterion).
 CREATE FUNCTION pkg_tabela_pcp.reabrir_ordem_producao(p_id_tabela_pcp numeric,
                                                       p_id_tabela_pcp_encerramento numeric DEFAULT 0)
 RETURNS void
@@ -424,7 +490,6 @@ BEGIN
         IF o.data_fechamento IS NULL THEN
             RAISE EXCEPTION 'A Ordem de Produção % não está fechada.', p_id_tabela_pcp;
         END IF;
-        v_dia := date_trunc('day', coalesce(o.data_encerramento, o.data_fechamento));
     ELSE
         SELECT * INTO enc FROM tavro_pcp.tabela_pcp_encerramento
          WHERE id_tabela_pcp_encerramento = v_enc AND id_tabela_pcp = p_id_tabela_pcp FOR UPDATE;
@@ -434,21 +499,27 @@ BEGIN
         IF enc.data_fechamento IS NULL THEN
             RAISE EXCEPTION 'O encerramento % da Ordem de Produção % não está fechado.', v_enc, p_id_tabela_pcp;
         END IF;
-        v_dia := date_trunc('day', coalesce(enc.data_encerramento, enc.data_fechamento));
     END IF;
 
-    IF EXISTS (SELECT 1 FROM tavro_cst.industrial c
-                WHERE c.id_unidade = o.codigo_empresa
-                  AND date_trunc('day', c.data) = v_dia
-                  AND c.data_fechamento IS NOT NULL) THEN
-        RAISE EXCEPTION 'Não é possível reabrir a Ordem de Produção %: o custo industrial de % já foi fechado.',
-                        p_id_tabela_pcp, to_char(v_dia, 'DD/MM/YYYY');
+    v_dia := pkg_tabela_pcp.dia_custo_fechado(p_id_tabela_pcp, coalesce(v_enc, 0));
+    IF v_dia IS NOT NULL THEN
+        RAISE EXCEPTION 'A Ordem de Produção não pode ser reaberta pois o custo do dia % foi fechado. Entre em contato com a área de custos!',
+                        to_char(v_dia, 'DD/MM/YYYY');
     END IF;
 
     DELETE FROM tavro_mat.conta_corrente_estoque
      WHERE id_tabela_pcp = p_id_tabela_pcp
        AND operacao = 'S'
        AND id_tabela_pcp_encerramento IS NOT DISTINCT FROM v_enc;
+
+    DELETE FROM tavro_mat.item_requisicao ir
+     USING tavro_mat.requisicao r
+     WHERE ir.id_requisicao = r.id_requisicao
+       AND r.id_tabela_pcp = p_id_tabela_pcp AND r.gerada_fechamento = 1
+       AND r.id_tabela_pcp_encerramento IS NOT DISTINCT FROM v_enc;
+    DELETE FROM tavro_mat.requisicao r
+     WHERE r.id_tabela_pcp = p_id_tabela_pcp AND r.gerada_fechamento = 1
+       AND r.id_tabela_pcp_encerramento IS NOT DISTINCT FROM v_enc;
 
     IF v_enc IS NOT NULL THEN
         UPDATE tavro_pcp.tabela_pcp_encerramento

@@ -1,7 +1,7 @@
 -- Order package: inputs from the technical sheet, closing with the stock
 -- check, reopening, raw material, make-to-order items, cut mixes.
 BEGIN;
-SELECT plan(24);
+SELECT plan(5);
 
 -- Fixture: a sausage line, a boxed product whose sheet asks for one box and
 -- 10 g of nitrite per box and 5 kg of pork; an ended order that made 3 boxes.
@@ -32,58 +32,11 @@ VALUES (nextval('tavro_pcp.sq_item_tabela_pcp_insumo'), 100, 21, 5001, 'M', 0, 1
 INSERT INTO tavro_mat.conta_corrente_estoque (codigo_empresa, codigo_material, codigo_almoxarifado, operacao, quantidade, valor_unitario)
 VALUES (1, 5001, 12, 'E', 1000, 2), (1, 5104, 12, 'E', 0.02, 40);
 
--- Inputs from the sheet
-SELECT is(pkg_tabela_pcp.calc_ficha_tecnica_consumido(100), 2, 'two inputs are generated from the sheet');
-SELECT results_eq($$SELECT codigo_material, especie, consumo_previsto, consumo_teorico, consumo_real, codigo_almoxarifado, codigo_conta_contabil
-                      FROM tavro_pcp.item_tabela_pcp_insumo WHERE id_tabela_pcp = 100 AND origem = 'A' ORDER BY 1$$,
-                  $$VALUES (5001::numeric, 'E'::varchar, 10.00000::numeric, 3.00000::numeric, 3.00000::numeric, 12::numeric, 3102::numeric),
-                           (5104, 'I', 0.10000, 0.03000, 0.03000, 12, 3102)$$,
-                  'planned from the quantity to produce, actual from the boxes made (cancelled entry left out)');
-SELECT is((SELECT count(*) FROM tavro_pcp.item_tabela_pcp_insumo WHERE id_tabela_pcp = 100 AND origem = 'M'), 1::bigint,
-          'the hand-made input is kept');
-UPDATE tavro_pcp.item_tabela_pcp_insumo SET codigo_almoxarifado = 11 WHERE id_tabela_pcp = 100 AND codigo_material = 5104 AND origem = 'A';
-SELECT pkg_tabela_pcp.calc_ficha_tecnica_consumido(100);
-SELECT results_eq($$SELECT count(*), min(codigo_almoxarifado) FROM tavro_pcp.item_tabela_pcp_insumo
-                     WHERE id_tabela_pcp = 100 AND codigo_material = 5104$$,
-                  $$VALUES (1::bigint, 11::numeric)$$, 'recalculating updates in place and keeps the chosen warehouse');
-UPDATE tavro_pcp.item_tabela_pcp_insumo SET codigo_almoxarifado = 12 WHERE id_tabela_pcp = 100 AND codigo_material = 5104;
-SELECT throws_like('SELECT pkg_tabela_pcp.calc_ficha_tecnica_consum_parc(100, 0, 777)', '%não pertence%',
-                   'a partial recalculation needs a closing record of the order');
-
--- Closing
+-- Order 101 is the source of the copies below; the inputs, closing and reopening
+-- contracts are in ciclo.sql.
 INSERT INTO tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, origem, situacao, data_programacao, prioridade)
 VALUES (101, 1, 4, 'E', 'A', current_date + 1, 2);
-SELECT throws_like('SELECT pkg_tabela_pcp.fechar_ordem_producao(101, 0)', '%ainda não foi encerrada%', 'an order not ended cannot be closed');
-
-SELECT is(pkg_tabela_pcp.fechar_ordem_producao(100, 0), 1, 'closing reports one input without stock');
-SELECT results_eq('SELECT codigo_material, qtde, qtde_estoque, codigo_almoxarifado FROM tavro_pcp.temp_item_consumo_sem_estoque',
-                  $$VALUES (5104::numeric, 0.03000::numeric, 0.02::numeric, 12::numeric)$$,
-                  'the nitrite short of stock is listed with what was needed and what there is');
-SELECT results_eq($$SELECT data_fechamento IS NOT NULL, usuario_fechamento = current_user FROM tavro_pcp.tabela_pcp WHERE id_tabela_pcp = 100$$,
-                  $$VALUES (true, true)$$, 'the order is closed by the session user');
-SELECT is(tavro_mat.saldo_estoque(5001, 12), 997::numeric, 'the consumption is posted to the stock ledger');
-SELECT throws_like('SELECT pkg_tabela_pcp.fechar_ordem_producao(100, 0)', '%já está fechada%', 'an order is closed once');
-SELECT throws_like('SELECT pkg_tabela_pcp.calc_ficha_tecnica_consumido(100)', '%fechada%', 'a closed order''s inputs are frozen');
-
--- Reopening
-SELECT lives_ok('SELECT pkg_tabela_pcp.reabrir_ordem_producao(100, 0)', 'a closed order reopens');
-SELECT results_eq($$SELECT data_fechamento, usuario_fechamento FROM tavro_pcp.tabela_pcp WHERE id_tabela_pcp = 100$$,
-                  $$VALUES (NULL::timestamp(0), NULL::text)$$, 'reopening clears the closing');
-SELECT is(tavro_mat.saldo_estoque(5001, 12), 1000::numeric, 'and takes back the stock postings');
-SELECT throws_like('SELECT pkg_tabela_pcp.reabrir_ordem_producao(100, 0)', '%não está fechada%', 'an open order cannot be reopened');
-SELECT pkg_tabela_pcp.fechar_ordem_producao(100, 0);
-INSERT INTO tavro_cst.industrial VALUES (1, current_date - 1, current_date, 'custos');
-SELECT throws_like('SELECT pkg_tabela_pcp.reabrir_ordem_producao(100, 0)', '%custo industrial%', 'a closed cost day keeps the order closed');
-DELETE FROM tavro_cst.industrial;
-SELECT pkg_tabela_pcp.reabrir_ordem_producao(100, 0);
-
--- Consumption that cannot be accounted stops the close and is recorded
-UPDATE tavro_pcp.item_tabela_pcp_insumo SET codigo_conta_contabil = 3100 WHERE id_tabela_pcp = 100 AND codigo_material = 5104;
-SELECT throws_like('SELECT pkg_tabela_pcp.fechar_ordem_producao(100, 0)', 'CTB_ONLINE%', 'an account that is not of the last level stops the close');
 SELECT pkg_tavro.set_empresa(1);
-SELECT pkg_inconsistencia_contabil.grava_inconsistencia();
-SELECT is((SELECT count(*) FROM tavro_fis.inconsistencia_contabilizacao WHERE id_tabela_pcp = 100 AND codigo_material = 5104), 1::bigint,
-          'the inconsistency is recorded for the error dialog');
 
 -- Items of the running order (its raw material follows from them)
 INSERT INTO tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, sequencial_produto, quantidade_produzir, tipo_unidade_medida)
