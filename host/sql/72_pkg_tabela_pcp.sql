@@ -158,13 +158,16 @@ BEGIN
        AND coalesce(f.tipo, '') <> 'M'
      GROUP BY i.sequencial_produto, f.codigo_material;
 
-    -- existing generated rows keep their warehouse, cost object and account
+    -- existing generated rows keep their warehouse, cost object and account; the actual
+    -- consumption follows the theory only while nobody typed another figure (a typed one
+    -- differs from the theory it was computed with and is kept)
     UPDATE tavro_pcp.item_tabela_pcp_insumo x
        SET consumo_previsto = c.previsto,
            consumo_teorico = c.teorico,
            consumo_real = CASE WHEN coalesce(x.insumo_rastreado, 0) = 1
                                THEN coalesce((SELECT sum(r.quantidade) FROM tavro_pcp.entrada_insumos_rastreados r
                                                WHERE r.id_item_tabela_pcp_insumos = x.id_item_tabela_pcp_insumo), 0)
+                               WHEN coalesce(x.consumo_real, 0) <> coalesce(x.consumo_teorico, 0) THEN x.consumo_real
                                ELSE c.teorico END,
            codigo_unidade_medida = c.codigo_unidade_medida,
            especie = c.especie,
