@@ -1,4 +1,5 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheInsumos.h"
+#include "dialogs/CampoLinha.h"
 
 #include "dialogs/ConsultasOrdem.h"
 #include "framework/C_PesquisaGlobal5.h"
@@ -56,16 +57,11 @@ TF_ProgramacaoOrdemProducaoDetalheInsumos::TF_ProgramacaoOrdemProducaoDetalheIns
 }
 
 QVariant TF_ProgramacaoOrdemProducaoDetalheInsumos::Valor(const char *campo) const {
-    db::Field *f = MainTable ? MainTable->findField(QString::fromLatin1(campo)) : nullptr;
-    return f ? f->value() : QVariant();
+    return campo_linha::valor(MainTable, campo);
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheInsumos::Define(const char *campo, const QVariant &valor) {
-    if (!MainTable || !MainTable->active())
-        return;
-    if (!MainTable->editing())
-        MainTable->edit();
-    MainTable->fieldByName(QString::fromLatin1(campo)).setValue(valor);
+    campo_linha::define(MainTable, campo, valor);
 }
 
 double TF_ProgramacaoOrdemProducaoDetalheInsumos::retornaSequencialProduto(const QString &codigo) {

@@ -1,4 +1,5 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateria.h"
+#include "dialogs/CampoLinha.h"
 
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
@@ -172,16 +173,11 @@ QString TF_ProgramacaoOrdemProducaoDetalheMateria::DescricaoValorizacao(const QV
 }
 
 QVariant TF_ProgramacaoOrdemProducaoDetalheMateria::Valor(const char *campo) const {
-    db::Field *f = MainTable ? MainTable->findField(QString::fromLatin1(campo)) : nullptr;
-    return f ? f->value() : QVariant();
+    return campo_linha::valor(MainTable, campo);
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::Define(const char *campo, const QVariant &valor) {
-    if (!MainTable || !MainTable->active())
-        return;
-    if (!MainTable->editing())
-        MainTable->edit();
-    MainTable->fieldByName(QString::fromLatin1(campo)).setValue(valor);
+    campo_linha::define(MainTable, campo, valor);
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::FormShow() {

@@ -1,4 +1,5 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual.h"
+#include "dialogs/CampoLinha.h"
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "platform/core/Guard.h"
@@ -78,17 +79,11 @@ TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual::TF_ProgramacaoOrdemProduca
 }
 
 QVariant TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual::Valor(const char *campo) const {
-    db::Field *f =
-        MainTable && MainTable->active() ? MainTable->findField(QString::fromLatin1(campo)) : nullptr;
-    return f ? f->value() : QVariant();
+    return campo_linha::valor(MainTable, campo);
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual::Define(const char *campo, const QVariant &valor) {
-    if (!MainTable || !MainTable->active())
-        return;
-    if (!MainTable->editing())
-        MainTable->edit();
-    MainTable->fieldByName(QString::fromLatin1(campo)).setValue(valor);
+    campo_linha::define(MainTable, campo, valor);
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual::FormShow() {

@@ -24,16 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-QVariant Valor(const db::DataSet &ds, const char *campo) {
-    db::Field *f = ds.active() && !ds.isEmpty() ? ds.findField(QString::fromLatin1(campo)) : nullptr;
-    return f ? f->value() : QVariant();
-}
-bool Sim(const db::Query &q, const char *coluna) {
-    const QVariant v = q.value(QString::fromLatin1(coluna));
-    return v.typeId() == QMetaType::Bool ? v.toBool() : v.toDouble() == 1;
-}
-} // namespace
+using materia_sql::Sim;
+using materia_sql::Valor;
 
 AbaInsumos::AbaInsumos(TF_ProgramacaoOrdemProducaoDetalhe &editor)
     : QObject(&editor), m_ed(editor), m_grava(std::make_unique<db::UpdateSql>()) {

@@ -13,21 +13,16 @@
 
 #include <QToolButton>
 
+using materia_sql::Sim;
+using materia_sql::Valor;
+
 namespace {
-QVariant Valor(const db::DataSet &ds, const char *campo) {
-    db::Field *f = ds.active() && !ds.isEmpty() ? ds.findField(QString::fromLatin1(campo)) : nullptr;
-    return f ? f->value() : QVariant();
-}
 bool Mudou(const db::DataSet &ds, const char *campo) {
     const db::Field &f = ds.fieldByName(QString::fromLatin1(campo));
     return !db::sameValue(f.oldValue(), f.value());
 }
 QDate Data(const QVariant &v) {
     return v.isNull() ? QDate() : v.toDateTime().date();
-}
-bool Sim(const db::Query &q, const char *coluna) {
-    const QVariant v = q.value(QString::fromLatin1(coluna));
-    return v.typeId() == QMetaType::Bool ? v.toBool() : v.toDouble() == 1;
 }
 } // namespace
 

@@ -1,9 +1,20 @@
 #include "editor/MateriaPrimaSql.h"
 
 #include "editor/ProgramacaoDetalheSql.h"
+#include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 
 namespace materia_sql {
+
+QVariant Valor(const db::DataSet &ds, const char *campo) {
+    db::Field *f = ds.active() && !ds.isEmpty() ? ds.findField(QString::fromLatin1(campo)) : nullptr;
+    return f ? f->value() : QVariant();
+}
+
+bool Sim(const db::Query &q, const char *coluna) {
+    const QVariant v = q.value(QString::fromLatin1(coluna));
+    return v.typeId() == QMetaType::Bool ? v.toBool() : v.toDouble() == 1;
+}
 
 QStringList Lista() {
     return {

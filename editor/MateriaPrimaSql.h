@@ -3,12 +3,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <QVariant>
+
 namespace db {
+class DataSet;
+class Query;
 class UpdateSql;
-}
+} // namespace db
 
 // The statements of the order's raw material, hand-entered weighings and inputs.
 namespace materia_sql {
+
+// A column of a list's current row (null on an empty or closed list, or without the column).
+QVariant Valor(const db::DataSet &ds, const char *campo);
+// A yes/no column of a row read (a boolean, or a 0/1 flag).
+bool Sim(const db::Query &q, const char *coluna);
 
 // Raw-material lines of the order (:ID_TABELA_PCP) on the leftover flag (:SOBRA), with the
 // pending shift flags (:T1..:T4, -1 for the stored one).

@@ -57,6 +57,6 @@ SELECT (SELECT coalesce(max(id_pesagem_desossa), 0) FROM tavro_pec.pesagem_desos
                                                               AND d.forma_entrada = 'M');
 
 -- New weighings of the editor take keys after the demo's.
-SELECT setval('tavro_pec.sq_pesagem_desossa', (SELECT coalesce(max(id_pesagem_desossa), 0) + 1 FROM tavro_pec.pesagem_desossa));
+SELECT setval('tavro_pec.sq_pesagem_desossa', (SELECT coalesce(max(id_pesagem_desossa), 0) + 1 FROM tavro_pec.pesagem_desossa)::bigint);
 
 COMMIT;
