@@ -4,14 +4,19 @@
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
 #include "platform/db/DataControls.h"
+#include "platform/db/DataSetTableModel.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
 #include "session/Session.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,8 +118,79 @@ TF_ProgramacaoOrdemProducaoDetalheMateria::TF_ProgramacaoOrdemProducaoDetalheMat
     for (QWidget *w : {static_cast<QWidget *>(SOBRA), static_cast<QWidget *>(IGNORA_PESAGEM_CONFERENCIA),
                        static_cast<QWidget *>(IGNORA_LEITURA_ETIQUETA)})
         ve->addWidget(w);
-    v->addWidget(gbExcecao);
+    pgExcecao = Campo<QTabWidget>(pnlContainer, "pgExcecao");
+    auto *tsExcecao = Campo<QWidget>(pgExcecao, "tsExcecao");
+    (new QVBoxLayout(tsExcecao))->addWidget(gbExcecao);
+    pgExcecao->addTab(tsExcecao, QStringLiteral("Exceção"));
+    tsProcedenciasPermitidas = Campo<QWidget>(pgExcecao, "tsProcedenciasPermitidas");
+    auto *vp = new QVBoxLayout(tsProcedenciasPermitidas);
+    auto *hp = new QHBoxLayout;
+    auto botao = [this](const char *nome, const QString &dica) {
+        auto *b = Campo<QToolButton>(tsProcedenciasPermitidas, nome);
+        b->setText(dica);
+        b->setToolTip(dica);
+        return b;
+    };
+    b_selecionarTodos = botao("b_selecionarTodos", QStringLiteral("Selecionar Todos"));
+    b_desmarcarTodos = botao("b_desmarcarTodos", QStringLiteral("Desmarcar Todos"));
+    b_inverterSelecao = botao("b_inverterSelecao", QStringLiteral("Inverter Seleção"));
+    for (QToolButton *b : {b_selecionarTodos, b_desmarcarTodos, b_inverterSelecao})
+        hp->addWidget(b);
+    hp->addStretch();
+    vp->addLayout(hp);
+    Q_Procedencias = std::make_unique<db::DataSet>(DataBase(), this);
+    Q_Procedencias->setSql(QStringLiteral(
+        "select d.id_destino_abate, cast(d.sigla as text) as sigla, d.descricao,"
+        "       case when p.id_ordem_producao_procedencia is null then 0 else 1 end as selecionado,"
+        "       coalesce(p.id_ordem_producao_procedencia, 0) as id_ordem_producao_procedencia"
+        "  from tavro_pec.destino_abate d"
+        "  left join tavro_pcp.ordem_producao_procedencia p on p.id_destino_abate = d.id_destino_abate"
+        "                                                  and p.id_ordem_producao = :linha"
+        " where d.tipo_destino = 'P' and d.ativo = 1"
+        " order by d.prioridade, d.id_destino_abate"));
+    grdProcedencias = Campo<grid::Grid>(tsProcedenciasPermitidas, "grdProcedencias");
+    auto *modelo = new db::DataSetTableModel(Q_Procedencias.get(), grdProcedencias);
+    modelo->setCheckColumn(QStringLiteral("SELECIONADO"));
+    grdProcedencias->setModel(modelo);
+    const std::pair<const char *, const char *> colunas[] = {
+        {"SELECIONADO", ""}, {"SIGLA", "Sigla"}, {"DESCRICAO", "Descricao"}};
+    for (const auto &[campo, legenda] : colunas) {
+        grid::Column c;
+        c.field = QString::fromLatin1(campo);
+        c.caption = QString::fromUtf8(legenda);
+        c.kind = c.field == u"SELECIONADO" ? grid::ColumnKind::CheckBox : grid::ColumnKind::Text;
+        c.readOnly = c.field != u"SELECIONADO";
+        grdProcedencias->addColumn(c);
+    }
+    vp->addWidget(grdProcedencias);
+    pgExcecao->addTab(tsProcedenciasPermitidas, QStringLiteral("Procedências Permitidas"));
+    v->addWidget(pgExcecao);
     v->addStretch();
+    // A tick links the destination at once; the list keeps the link's key.
+    Q_Procedencias->BeforePost.add([this](db::DataSet &ds) {
+        db::Field &marca = ds.fieldByName(QStringLiteral("SELECIONADO"));
+        if (db::sameValue(marca.oldValue(), marca.value()))
+            return;
+        db::Field &ligacao = ds.fieldByName(QStringLiteral("ID_ORDEM_PRODUCAO_PROCEDENCIA"));
+        if (marca.asFloat() == 1) {
+            incluiProcedenciaPermitida(ds.fieldByName(QStringLiteral("ID_DESTINO_ABATE")).value());
+            db::Query q(DataBase(),
+                        QStringLiteral("select id_ordem_producao_procedencia from "
+                                       "tavro_pcp.ordem_producao_procedencia where id_ordem_producao = "
+                                       ":linha and id_destino_abate = :destino"));
+            q.params().setFloat(QStringLiteral("linha"), Valor("ID_ORDEM_PRODUCAO"));
+            q.params().setFloat(QStringLiteral("destino"),
+                                ds.fieldByName(QStringLiteral("ID_DESTINO_ABATE")).value());
+            q.open();
+            ligacao.setValue(q.value(0));
+        } else {
+            excluiProcedenciaPermitida(ligacao.value());
+            ligacao.setValue(0);
+        }
+    });
+    OnClick(b_selecionarTodos, [this] { marcaProcedencias(1); });
+    OnClick(b_desmarcarTodos, [this] { marcaProcedencias(0); });
+    OnClick(b_inverterSelecao, [this] { marcaProcedencias(-1); });
 
     const std::pair<db::DataControl *, const char *> ligacoes[] = {
         {CODIGO_PRODUTO, "CODIGO_PRODUTO"},
@@ -254,7 +330,87 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::FormShow() {
     DESCRICAO_LOTE->setText(Valor("DESCRICAO_LOTE").toString());
     NOME_FORNECEDOR->setText(Valor("NOME_FORNECEDOR").toString());
     aplicaProcedencia();
+    pgExcecao->setCurrentIndex(0);
+    AbreProcedencias();
+    exibeProcedenciasPermitidas();
     CODIGO_PRODUTO->setFocus();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::AbreProcedencias() {
+    Q_Procedencias->close();
+    Q_Procedencias->params().setFloat(QStringLiteral("linha"), Valor("ID_ORDEM_PRODUCAO"));
+    Q_Procedencias->open();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::exibeProcedenciasPermitidas() {
+    db::Query q(
+        DataBase(),
+        QStringLiteral("select coalesce(l.ativar_validacao_procedencia, 0) from tavro_pcp.tabela_pcp t"
+                       " join tavro_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao"
+                       " where t.id_tabela_pcp = :op"));
+    q.params().setFloat(QStringLiteral("op"), Valor("ID_TABELA_PCP"));
+    q.open();
+    pgExcecao->setTabVisible(pgExcecao->indexOf(tsProcedenciasPermitidas),
+                             !q.eof() && q.value(0).toInt() == 1);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::GravaLinhaAntesDaLigacao() {
+    // The line is stored and marked so: its later save updates it, never inserts it again.
+    if (!MainTable->editing())
+        return;
+    MainTable->post();
+    MainTable->applyUpdates();
+    MainTable->commitUpdates();
+    MainTable->edit();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::incluiProcedenciaPermitida(const QVariant &idDestinoAbate) {
+    db::Transaction tx(MainTable->database(), {MainTable});
+    GravaLinhaAntesDaLigacao();
+    db::Query q(
+        DataBase(),
+        QStringLiteral("insert into tavro_pcp.ordem_producao_procedencia (id_ordem_producao_procedencia,"
+                       " id_ordem_producao, id_destino_abate)"
+                       " select nextval('tavro_pcp.sq_ordem_producao_procedencia'), :linha, :destino"
+                       " where not exists (select 1 from tavro_pcp.ordem_producao_procedencia"
+                       "                    where id_ordem_producao = :linha and id_destino_abate = "
+                       ":destino)"));
+    q.params().setFloat(QStringLiteral("linha"), Valor("ID_ORDEM_PRODUCAO"));
+    q.params().setFloat(QStringLiteral("destino"), idDestinoAbate);
+    q.execSql();
+    tx.commit();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::excluiProcedenciaPermitida(const QVariant &idLigacao) {
+    db::Transaction tx(MainTable->database(), {MainTable});
+    GravaLinhaAntesDaLigacao();
+    db::Query q(DataBase(), QStringLiteral("delete from tavro_pcp.ordem_producao_procedencia"
+                                           " where id_ordem_producao_procedencia = :id"));
+    q.params().setFloat(QStringLiteral("id"), idLigacao);
+    q.execSql();
+    tx.commit();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::marcaProcedencias(int alvo) {
+    AbreProcedencias();
+    db::DataSet &ds = *Q_Procedencias;
+    const int chave = ds.fieldByName(QStringLiteral("ID_DESTINO_ABATE")).index();
+    QVariantList destinos;
+    for (int r = 0; r < ds.recordCount(); ++r)
+        destinos << ds.value(r, chave);
+    // Each destination found by its key, never by its code.
+    for (const QVariant &d : destinos) {
+        if (!ds.locate(QStringLiteral("ID_DESTINO_ABATE"), d))
+            continue;
+        db::Field &marca = ds.fieldByName(QStringLiteral("SELECIONADO"));
+        const int novo = alvo < 0 ? (marca.asFloat() == 1 ? 0 : 1) : alvo;
+        if (marca.asFloat() == novo)
+            continue;
+        ds.edit();
+        marca.setValue(novo);
+        ds.post();
+    }
+    AbreProcedencias();
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::limpaDataAbateSemLote() {

@@ -4,9 +4,16 @@
 
 #include <QVariant>
 
+#include <memory>
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QTabWidget;
+class QToolButton;
+namespace grid {
+class Grid;
+}
 namespace db {
 class DataSource;
 class DBEdit;
@@ -37,6 +44,20 @@ public:
     QLabel *DESCRICAO_PRODUTO, *DESCRICAO_LOTE, *DESCRICAO_PROCEDENCIA, *lblValorizacaoCusto,
         *NOME_FORNECEDOR, *DESCRICAO_PROCESSO;
 
+    // Allowed slaughter destinations of the line (tab "Procedências Permitidas").
+    QTabWidget *pgExcecao;
+    QWidget *tsProcedenciasPermitidas;
+    std::unique_ptr<db::DataSet> Q_Procedencias;
+    grid::Grid *grdProcedencias;
+    QToolButton *b_selecionarTodos, *b_desmarcarTodos, *b_inverterSelecao;
+
+    void exibeProcedenciasPermitidas();
+    // Links a destination to the line, storing the line first so that it has its key.
+    void incluiProcedenciaPermitida(const QVariant &idDestinoAbate);
+    void excluiProcedenciaPermitida(const QVariant &idLigacao);
+    // Every destination shown ticked (1) or unticked (0); -1 flips each one.
+    void marcaProcedencias(int alvo);
+
     // The provenance's costing method as the planner reads it ("NF" is "NOTA FISCAL DE COMPRA").
     static QString DescricaoValorizacao(const QVariant &metodo);
 
@@ -48,6 +69,8 @@ public:
 
 private:
     void FormShow();
+    void AbreProcedencias();
+    void GravaLinhaAntesDaLigacao();
     QVariant Valor(const char *campo) const;
     void Define(const char *campo, const QVariant &valor);
     db::DataSource *m_fonte;

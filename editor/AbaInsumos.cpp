@@ -90,8 +90,13 @@ void AbaInsumos::Recusa(const materia::Recusa &r) {
 }
 
 void AbaInsumos::PreparaGrade(grid::Grid *g) {
-    if (auto *modelo = qobject_cast<db::DataSetTableModel *>(g->model()))
+    if (auto *modelo = qobject_cast<db::DataSetTableModel *>(g->model())) {
         modelo->setReadOnly(false);
+        modelo->setCheckColumn(QStringLiteral("DESCARTAR"));
+        modelo->setCheckColumn(QStringLiteral("REQUISICAO"));
+        modelo->setCheckColumn(QStringLiteral("INSUMO_RASTREADO"));
+        modelo->setEditable(QStringLiteral("ESPECIE"), true);
+    }
     g->setReadOnly(false);
     g->setMultiSelect(true);
     const std::pair<const char *, const char *> marcas[] = {
@@ -105,8 +110,6 @@ void AbaInsumos::PreparaGrade(grid::Grid *g) {
         g->addColumn(c);
     }
     g->setColumnReadOnly(QStringLiteral("ESPECIE"), false);
-    g->setColumnVisible(QStringLiteral("INSUMO_RASTREADO"),
-                        LeConfiguracao(QStringLiteral("utiliza_normativa_brc")).toInt() == 1);
     g->setEditableCallback([this](int linha, const QString &campo) { return Editavel(linha, campo); });
     // Hand-made rows blue, generated rows green when they may change, discarded ones gray.
     g->setCellStyleCallback([this](const grid::CellInfo &c, grid::CellStyle &s) {
@@ -240,6 +243,9 @@ void AbaInsumos::FiltraEncerramento(const QVariant &id) {
 
 void AbaInsumos::PreparaEncerramentos() {
     Lista().params().setFloat(QStringLiteral("ID_TABELA_PCP_ENCERRAMENTO"), 0);
+    const bool brc = LeConfiguracao(QStringLiteral("utiliza_normativa_brc")).toInt() == 1;
+    for (grid::Grid *g : {m_ed.grdInsumos, m_ed.grdInsumosConjunta})
+        g->setColumnVisible(QStringLiteral("INSUMO_RASTREADO"), brc);
     const bool parcial = PermiteFecharElaboracao();
     if (QWidget *barra = cbEncerramento->parentWidget())
         barra->setVisible(parcial);

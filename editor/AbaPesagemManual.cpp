@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 AbaPesagemManual::AbaPesagemManual(TF_ProgramacaoOrdemProducaoDetalhe &editor)
-    : QObject(&editor), m_ed(editor), Q_PesagemManual(std::make_unique<db::DataSet>(DataBase(), this)),
+    : QObject(&editor), Q_PesagemManual(std::make_unique<db::DataSet>(DataBase(), this)), m_ed(editor),
       m_grava(std::make_unique<db::UpdateSql>()) {
     db::DataSet &ds = *Q_PesagemManual;
     ds.sql() = materia_sql::Pesagens();

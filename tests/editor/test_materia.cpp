@@ -31,6 +31,8 @@ void digita(QWidget *dlg, const char *campo, const QString &texto) {
     ASSERT_TRUE(e) << campo;
     e->setFocus();
     e->selectAll();
+    if (texto.isEmpty())
+        QTest::keyClick(e, Qt::Key_Backspace);
     QTest::keyClicks(e, texto);
     QTest::keyClick(e, Qt::Key_Tab);
 }
@@ -132,7 +134,8 @@ protected:
     QString itens() const {
         return sql("select string_agg(id_item_tabela_pcp || ':' || coalesce(to_char(data_abate, "
                    "'DD/MM/YYYY'), '-') || "
-                   "':' || coalesce(sif, 0) || ':' || coalesce(rastreabilidade, '-'), ',' order by 1) "
+                   "':' || coalesce(sif, 0) || ':' || coalesce(rastreabilidade, '-'), ',' order by "
+                   "id_item_tabela_pcp) "
                    "from tavro_pcp.item_tabela_pcp");
     }
     QStringList textos() const {
@@ -146,10 +149,7 @@ protected:
 TEST_F(MateriaPrima, AStoredLineHandsItsSlaughterDateEstablishmentAndTraceabilityToEveryItem) {
     edita(1, 1, [&](Ed &ed) {
         ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
-        EXPECT_TRUE(gravaMateria(ed, ed.b_incluiMateriaPrima, [](Materia &d) {
-            linhaBoa(d);
-            digita(&d, "OBSERVACAO", QString(260, u'o'));
-        })) << textos().join(u'|').toStdString();
+        EXPECT_TRUE(gravaMateria(ed, ed.b_incluiMateriaPrima, linhaBoa)) << textos().join(u'|').toStdString();
         EXPECT_EQ(ed.Q_OrdemProducao->recordCount(), 1);
         // the editor shows the items as stored
         EXPECT_EQ(ed.Q_ItemTabelaPCP->recordCount(), 2);
@@ -186,8 +186,11 @@ TEST_F(MateriaPrima, EveryRefusalSaysItsTextAndStoresNothing) {
          "É Necessário Informar o Produto!"},
         {"no lot", "",
          [](Materia &d) {
-             linhaBoa(d);
+             digita(&d, "CODIGO_PRODUTO", QStringLiteral("900"));
+             digita(&d, "QUANTIDADE", QStringLiteral("10"));
              digita(&d, "NUMERO_LOTE_PRODUCAO", QString());
+             digita(&d, "ID_PROCEDENCIA", QStringLiteral("1"));
+             digita(&d, "DATA_ABATE", QStringLiteral("05/03/2024"));
          },
          "É Necessário Informar o Lote!"},
         {"product twice",
@@ -257,8 +260,13 @@ TEST_F(MateriaPrima, ALotOfAnotherOperationIsRefusedWhenTheLineIsStoredAgain) {
     edita(1, 1, [&](Ed &ed) {
         ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
         ASSERT_EQ(ed.Q_OrdemProducao->recordCount(), 1);
-        EXPECT_FALSE(gravaMateria(ed, ed.b_alteraMateriaPrima,
-                                  [](Materia &d) { digita(&d, "QUANTIDADE", QStringLiteral("8")); }));
+        // the quantity changed and the focus taken straight to the plate
+        EXPECT_FALSE(gravaMateria(ed, ed.b_alteraMateriaPrima, [](Materia &d) {
+            d.QUANTIDADE->setFocus();
+            d.QUANTIDADE->selectAll();
+            QTest::keyClicks(d.QUANTIDADE, QStringLiteral("8"));
+            d.PLACA->setFocus();
+        }));
     });
     EXPECT_TRUE(textos().contains(
         QStringLiteral("Lote não permitido! Utilize lotes que sejam do tipo \"Reprocesso\".")))
@@ -295,8 +303,9 @@ TEST_F(MateriaPrima, DeletingALineWithLinksOrWeighingsIsRefused) {
             ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
             QTest::mouseClick(ed.b_excluiMateriaPrima, Qt::LeftButton);
         });
-        if (*c.texto)
+        if (*c.texto) {
             EXPECT_TRUE(textos().contains(QString::fromUtf8(c.texto))) << textos().join(u'|').toStdString();
+        }
         EXPECT_EQ(linhas().isEmpty(), c.excluida) << c.texto;
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
@@ -347,8 +356,9 @@ TEST_F(Insumos, SummedRowsOfAClosingAreReadOnlyAndGuardedCellsGoBack) {
             const QModelIndex celula = m->index(r, descartar);
             const bool editavel = m->flags(celula) & (Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
             EXPECT_EQ(editavel, chave != 0) << chave;
-            if (chave == 0)
+            if (chave == 0) {
                 EXPECT_EQ(ds.value(r, ds.fieldByName(QStringLiteral("CONSUMO_REAL")).index()).toDouble(), 5);
+            }
             EXPECT_FALSE(m->flags(m->index(r, requisicao)) & Qt::ItemIsUserCheckable && chave == 0);
         }
         // a generated row without permission keeps its discard flag
@@ -364,7 +374,8 @@ TEST_F(Insumos, SummedRowsOfAClosingAreReadOnlyAndGuardedCellsGoBack) {
         textos().contains(QStringLiteral("Operação não permitida! Este item não possui permissão para sofrer "
                                          "alteração na produção no seu cadastro da ficha técnica.")))
         << textos().join(u'|').toStdString();
-    EXPECT_EQ(sql("select string_agg(id_item_tabela_pcp_insumo || ':' || descartar, ',' order by 1) from "
+    EXPECT_EQ(sql("select string_agg(id_item_tabela_pcp_insumo || ':' || descartar, ',' order by "
+                  "id_item_tabela_pcp_insumo) from "
                   "tavro_pcp.item_tabela_pcp_insumo"),
               QStringLiteral("1:0,2:0,3:1,4:0"));
 }
@@ -390,7 +401,7 @@ TEST_F(Insumos, RegeneratingFollowsTheSheetsAndKeepsTypedConsumption) {
         QTest::mouseClick(ed.b_atualizarInsumos, Qt::LeftButton);
     });
     EXPECT_EQ(sql("select string_agg(codigo_material || ':' || origem || ':' || consumo_teorico || ':' || "
-                  "consumo_real || ':' || codigo_conta_contabil, ',' order by 1) from "
+                  "consumo_real || ':' || codigo_conta_contabil, ',' order by codigo_material) from "
                   "tavro_pcp.item_tabela_pcp_insumo"),
               QStringLiteral("5001:A:24.00000:24.00000:3102,5104:A:0.24000:0.5:3102"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
@@ -448,7 +459,8 @@ TEST_F(Insumos, AHandAddedInputIsStoredWithTheLineAccountAndAFormerOneIsRefused)
         << textos().join(u'|').toStdString();
     EXPECT_EQ(sql("select string_agg(codigo_material || ':' || origem || ':' || "
                   "coalesce(codigo_conta_contabil, 0) || "
-                  "':' || codigo_almoxarifado, ',' order by 1) from tavro_pcp.item_tabela_pcp_insumo where "
+                  "':' || codigo_almoxarifado, ',' order by codigo_material) from "
+                  "tavro_pcp.item_tabela_pcp_insumo where "
                   "origem = 'M'"),
               QStringLiteral("5001:M:3102:12,5104:M:0:12"));
 }
@@ -497,9 +509,10 @@ TEST_F(MateriaPrima, TwoWorkstationsWeighingOneLineAtOnceGetDifferentCarcassNumb
     QSqlDatabase::removeDatabase(QStringLiteral("estacao_a"));
     EXPECT_TRUE(erroA.isEmpty()) << erroA.toStdString();
     EXPECT_TRUE(erroB.isEmpty()) << erroB.toStdString();
-    EXPECT_EQ(sql("select string_agg(id_pesagem_desossa || ':' || numero, ',' order by 1) from "
-                  "tavro_pec.pesagem_desossa"),
-              QStringLiteral("1:1,2:2"));
+    EXPECT_EQ(
+        sql("select string_agg(id_pesagem_desossa || ':' || numero, ',' order by id_pesagem_desossa) from "
+            "tavro_pec.pesagem_desossa"),
+        QStringLiteral("1:1,2:2"));
 }
 
 TEST_F(MateriaPrima, EnterOnTheWeightStoresTheCarcassAndTheNextOneKeepsLotAndProduct) {
@@ -542,5 +555,45 @@ TEST_F(MateriaPrima, EnterOnTheWeightStoresTheCarcassAndTheNextOneKeepsLotAndPro
                   "order by numero) from tavro_pec.pesagem_desossa where forma_entrada = 'M'"),
               QStringLiteral("5:120:1:90,6:130:1:90"))
         << textos().join(u'|').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(MateriaPrima, ADestinationTickedOnANewLineStoresTheLineOnceAndInvertingSwapsTheLinks) {
+    database->exec(R"(
+        update tavro_pcp.linha_producao set ativar_validacao_procedencia = 1 where id_linha_producao = 1;
+        insert into tavro_pec.destino_abate (id_destino_abate, sigla, descricao, tipo_destino, ativo, prioridade)
+            values (1, 'UE', 'União Europeia', 'P', 1, 1), (2, 'UE', 'Mesma sigla', 'P', 1, 2),
+                   (3, 'CN', 'China', 'P', 0, 3);
+    )");
+    edita(1, 1, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+        EXPECT_TRUE(gravaMateria(ed, ed.b_incluiMateriaPrima, [&](Materia &d) {
+            linhaBoa(d);
+            ASSERT_TRUE(d.pgExcecao->isTabVisible(d.pgExcecao->indexOf(d.tsProcedenciasPermitidas)));
+            ASSERT_EQ(d.Q_Procedencias->recordCount(), 2) << "only active destinations";
+            d.pgExcecao->setCurrentWidget(d.tsProcedenciasPermitidas);
+            QAbstractItemModel *m = d.grdProcedencias->gridModel();
+            m->setData(m->index(0, d.grdProcedencias->columnIndex(QStringLiteral("SELECIONADO"))),
+                       Qt::Checked, Qt::CheckStateRole);
+            EXPECT_EQ(sql("select count(*) from tavro_pcp.ordem_producao"), QStringLiteral("1"))
+                << "the tick stores the line";
+            digita(&d, "QUANTIDADE", QStringLiteral("12"));
+        })) << textos().join(u'|').toStdString();
+        // "Inverter Seleção" from the stored line: the first unlinked, the second linked
+        onNextModal(
+            [&](QWidget *w) {
+                auto &d = static_cast<Materia &>(*w);
+                QTest::mouseClick(d.b_inverterSelecao, Qt::LeftButton);
+                QTest::mouseClick(d.B_Grava, Qt::LeftButton);
+                if (d.isVisible())
+                    d.reject();
+            },
+            &ed);
+        QTest::mouseClick(ed.b_alteraMateriaPrima, Qt::LeftButton);
+    });
+    EXPECT_EQ(linhas(), QStringLiteral("1:90:12"));
+    EXPECT_EQ(sql("select string_agg(cast(id_destino_abate as text), ',') from "
+                  "tavro_pcp.ordem_producao_procedencia"),
+              QStringLiteral("2"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }

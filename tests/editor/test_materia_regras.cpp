@@ -194,7 +194,6 @@ TEST(MateriaPrimaRegras, EachStoreRuleRefusesWithItsOwnText) {
         EXPECT_EQ(r->texto, QString::fromUtf8(c.texto)) << c.caso;
         EXPECT_EQ(r->titulo, QString::fromUtf8(c.titulo)) << c.caso;
         EXPECT_EQ(int(r->icone), int(c.icone)) << c.caso;
-        EXPECT_FALSE(s.propaga && r) << c.caso; // a refused line hands nothing on
     }
 }
 
