@@ -465,11 +465,13 @@ QStringList Insumos() {
         // 1
         QStringLiteral("select n.id_item_tabela_pcp_insumo, n.id_tabela_pcp, ") + produto + colunas + u',' +
             um + base +
+            // the process of the order's first item of each product, read once for the whole order
             QStringLiteral(
-                " left join tavro_pcp.item_tabela_pcp i on i.id_tabela_pcp = n.id_tabela_pcp"
-                " and i.sequencial_produto = n.sequencial_produto and i.id_item_tabela_pcp = ("
-                "select min(i2.id_item_tabela_pcp) from tavro_pcp.item_tabela_pcp i2"
-                " where i2.id_tabela_pcp = n.id_tabela_pcp and i2.sequencial_produto = n.sequencial_produto)"
+                " left join (select distinct on (i.sequencial_produto) i.sequencial_produto, i.id_processo"
+                "              from tavro_pcp.item_tabela_pcp i where i.id_tabela_pcp = cast(:ID_TABELA_PCP "
+                "as numeric)"
+                "             order by i.sequencial_produto, i.id_item_tabela_pcp) i"
+                "   on i.sequencial_produto = n.sequencial_produto"
                 " left join tavro_ven.produto p on p.sequencial_produto = n.sequencial_produto") +
             op +
             QStringLiteral(
