@@ -2,9 +2,76 @@
 
 #include "framework/C_DetailGrid5.h"
 
+#include <QVariant>
+
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QTabWidget;
+class QToolButton;
+namespace grid {
+class Grid;
+}
+namespace db {
+class DataSource;
+class DBEdit;
+class DBDateEdit;
+class DBMemo;
+class DBCheckBox;
+} // namespace db
+
 // One raw-material line of the order editor.
 class TF_ProgramacaoOrdemProducaoDetalheMateria : public TF_DetailGrid5 {
     Q_OBJECT
 public:
     explicit TF_ProgramacaoOrdemProducaoDetalheMateria(QWidget *parent = nullptr);
+
+    // Leftover mode: set by the editor before it opens the window.
+    bool vSobra = false;
+    // The order already has production entries (known at opening).
+    bool vProssuiProducao = false;
+
+    QWidget *pnlContainer, *pnlLoteAbate, *pnlRecepcaoProduto, *pnlProcesso;
+    QGroupBox *gbExcecao;
+    db::DBEdit *CODIGO_PRODUTO, *QUANTIDADE, *CODIGO_UNIDADE_MEDIDA, *NUMERO_LOTE_PRODUCAO, *ID_PROCEDENCIA,
+        *NUMERO_LOTE, *ID_LINHA_PRODUCAO_ABATE, *ID_RECEPCAO_PRODUTO, *PLACA, *SIF, *NUMERO_CERTIFICADO,
+        *ID_RECEPCAO_ITEM_RASTREADO, *ID_PROCESSO;
+    db::DBDateEdit *DATA_ABATE;
+    db::DBMemo *OBSERVACAO;
+    db::DBCheckBox *SOBRA, *IGNORA_PESAGEM_CONFERENCIA, *IGNORA_LEITURA_ETIQUETA;
+    QLabel *DESCRICAO_PRODUTO, *DESCRICAO_LOTE, *DESCRICAO_PROCEDENCIA, *lblValorizacaoCusto,
+        *NOME_FORNECEDOR, *DESCRICAO_PROCESSO;
+
+    // Allowed slaughter destinations of the line (tab "Procedências Permitidas").
+    QTabWidget *pgExcecao;
+    QWidget *tsProcedenciasPermitidas;
+    std::unique_ptr<db::DataSet> Q_Procedencias;
+    grid::Grid *grdProcedencias;
+    QToolButton *b_selecionarTodos, *b_desmarcarTodos, *b_inverterSelecao;
+
+    void exibeProcedenciasPermitidas();
+    // Links a destination to the line, storing the line first so that it has its key.
+    void incluiProcedenciaPermitida(const QVariant &idDestinoAbate);
+    void excluiProcedenciaPermitida(const QVariant &idLigacao);
+    // Every destination shown ticked (1) or unticked (0); -1 flips each one.
+    void marcaProcedencias(int alvo);
+
+    // The provenance's costing method as the planner reads it ("NF" is "NOTA FISCAL DE COMPRA").
+    static QString DescricaoValorizacao(const QVariant &metodo);
+
+    void aplicaProcedencia();
+    void limpaDataAbateSemLote();
+    void edtProdutoExit();
+    void edtLoteProducaoExit();
+    void edtProcessoExit();
+
+private:
+    void FormShow();
+    void AbreProcedencias();
+    void GravaLinhaAntesDaLigacao();
+    QVariant Valor(const char *campo) const;
+    void Define(const char *campo, const QVariant &valor);
+    db::DataSource *m_fonte;
 };

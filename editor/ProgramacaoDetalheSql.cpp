@@ -231,6 +231,10 @@ QStringList TurnoMateriaPrima() {
             QStringLiteral(" where id_tabela_pcp = :ID_TABELA_PCP")};
 }
 
+QString Turno(int n, const char *tabela) {
+    return turno(n, tabela);
+}
+
 QString PesquisaFamilia(const QString &tipoProcesso) {
     // The process type is one of the fixed line codes ('D' or 'M'), never a user's text.
     const QString filtro = tipoProcesso == u"D" || tipoProcesso == u"M"

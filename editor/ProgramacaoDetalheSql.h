@@ -25,6 +25,8 @@ QStringList DestinoOrdemVenda();
 // The shift flags (:T1..:T4, null to keep) of the order's items and raw material.
 QStringList TurnoItens();
 QStringList TurnoMateriaPrima();
+// The select expression of one shift flag of a list (:Tn, -1 for the stored one).
+QString Turno(int n, const char *tabela);
 
 // Lookups.
 QString PesquisaFamilia(const QString &tipoProcesso);

@@ -4,6 +4,9 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheItem.h"
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateria.h"
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual.h"
+#include "editor/AbaInsumos.h"
+#include "editor/AbaMateriaPrima.h"
+#include "editor/AbaPesagemManual.h"
 #include "editor/IJanelaProgramacao.h"
 #include "editor/ProgramacaoDetalheSql.h"
 #include "framework/C_PesquisaGlobal5.h"
@@ -177,6 +180,9 @@ TF_ProgramacaoOrdemProducaoDetalhe::TF_ProgramacaoOrdemProducaoDetalhe(QWidget *
     FirstTabField = edtProgramacao;
 
     CriaAbas();
+    abaMateriaPrima = new AbaMateriaPrima(*this);
+    abaInsumos = new AbaInsumos(*this);
+    abaPesagemManual = new AbaPesagemManual(*this);
 
     // Leave handlers and lookups of the header.
     edtFamilia->OnExit = [this](QWidget *) { edtFamiliaExit(); };
@@ -510,7 +516,9 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow() {
     Q_ParametrosPCP->params().setFloat(QStringLiteral("CODIGO_EMPRESA"), EmpresaAtual());
     Q_ParametrosPCP->open();
     // 6, 13, 22. lists
+    abaInsumos->PreparaEncerramentos();
     AbreListas();
+    abaPesagemManual->Abre();
     // 8. captions
     const detalhe::Legendas leg =
         detalhe::LegendasPorSituacao(F("SITUACAO").asString(), b_EncerrarFechamento->text());

@@ -10,6 +10,9 @@
 #include <memory>
 
 class IJanelaProgramacao;
+class AbaMateriaPrima;
+class AbaInsumos;
+class AbaPesagemManual;
 class TF_ProgramacaoOrdemProducaoDetalheItem;
 class TF_ProgramacaoOrdemProducaoDetalheMateria;
 class TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual;
@@ -89,6 +92,11 @@ public:
     TF_ProgramacaoOrdemProducaoDetalheMateria *F_DetalheMateria;
     TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual *F_DetalheMateriaPrimaManual;
     TF_ProgramacaoOrdemProducaoDetalheInsumos *F_DetalheInsumos;
+
+    // The behaviour of the raw-material, leftovers and inputs tabs.
+    AbaMateriaPrima *abaMateriaPrima;
+    AbaInsumos *abaInsumos;
+    AbaPesagemManual *abaPesagemManual;
 
     // Binds the header controls to the order list.
     void LigaOrdens(db::DataSource *ordens);

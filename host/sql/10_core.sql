@@ -83,6 +83,7 @@ CREATE TABLE tavro.config_tavro (
     permite_data_abate_impres_etq  numeric DEFAULT 0,
     ativa_cad_produto_suprimento   numeric DEFAULT 0,
     ativa_log_auditoria            numeric DEFAULT 0,   -- 0 = audit log written
+    utiliza_normativa_brc          numeric DEFAULT 0,   -- 1 = inputs show whether they are tracked
     estoque_on_line                numeric DEFAULT 0,
     pcp_centralizado               numeric DEFAULT 0
 );

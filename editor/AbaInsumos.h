@@ -1,0 +1,62 @@
+#pragma once
+
+#include "editor/MateriaPrimaRegras.h"
+
+#include <QObject>
+#include <QVariant>
+#include <memory>
+
+class TF_ProgramacaoOrdemProducaoDetalhe;
+class QComboBox;
+class QLabel;
+class QToolButton;
+namespace db {
+class DataSet;
+class Field;
+class UpdateSql;
+} // namespace db
+namespace grid {
+class Grid;
+}
+
+// The "&Outros Insumos" and "Outros Insumos (Prod. Conjunta)" tabs of the order editor: the
+// inputs list with its store rules, guarded cells, closing filter and regeneration.
+class AbaInsumos : public QObject {
+    Q_OBJECT
+public:
+    explicit AbaInsumos(TF_ProgramacaoOrdemProducaoDetalhe &editor);
+    ~AbaInsumos() override;
+
+    // Regenerates the order's inputs in the database (closing flag 0 or 1) and reopens the list.
+    void atualizaInsumos(int encerrando);
+    // "&Atualizar Insumos", "Inclui Item", "Exclui Item".
+    void Atualiza();
+    void Inclui();
+    void Exclui();
+    // The closing filter: reopens the list on one closing record (0: all).
+    void FiltraEncerramento(const QVariant &id);
+    // Fills the closing filter for the order; shown only when partial closings are allowed.
+    void PreparaEncerramentos();
+
+    QComboBox *cbEncerramento = nullptr;
+    QLabel *lblMensagemInsumos = nullptr;
+    // Statements the last regeneration sent (benchmarks).
+    int statementsAtualizacao = 0;
+
+private:
+    void NovaLinha(db::DataSet &ds);
+    void AntesDeGravar(db::DataSet &ds);
+    void DepoisDeGravar(db::DataSet &ds);
+    void CampoAlterado(db::Field &f);
+    void PreparaGrade(grid::Grid *g);
+    bool Editavel(int linha, const QString &campo) const;
+    bool PermiteFecharElaboracao() const;
+    grid::Grid *GradeVisivel() const;
+    [[noreturn]] void Recusa(const materia::Recusa &r);
+    db::DataSet &Lista() const;
+
+    TF_ProgramacaoOrdemProducaoDetalhe &m_ed;
+    std::unique_ptr<db::UpdateSql> m_grava;
+    bool m_desfazendo = false;
+    bool m_gravando = false;
+};

@@ -1,0 +1,599 @@
+#include "tests/scheduling/SchedulingFixture.h"
+
+#include "dialogs/U_ProgramacaoOrdemProducaoDetalheInsumos.h"
+#include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateria.h"
+#include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual.h"
+#include "editor/AbaInsumos.h"
+#include "editor/AbaMateriaPrima.h"
+#include "editor/MateriaPrimaSql.h"
+#include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
+#include "platform/db/DataControls.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/grid/GridModel.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QThread>
+#include <QToolButton>
+#include <thread>
+
+using Ed = TF_ProgramacaoOrdemProducaoDetalhe;
+using Materia = TF_ProgramacaoOrdemProducaoDetalheMateria;
+
+namespace {
+void digita(QWidget *dlg, const char *campo, const QString &texto) {
+    auto *e = dlg->findChild<QLineEdit *>(QString::fromLatin1(campo));
+    ASSERT_TRUE(e) << campo;
+    e->setFocus();
+    e->selectAll();
+    if (texto.isEmpty())
+        QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, texto);
+    QTest::keyClick(e, Qt::Key_Tab);
+}
+} // namespace
+
+// A deboning line with its raw material (product 900), a sausage product made of it, two
+// provenances and lots of each operation; order 1 has one item of product 901.
+class MateriaPrima : public SchedulingFixture {
+protected:
+    void SetUp() override {
+        SchedulingFixture::SetUp();
+        database->exec(R"(
+            update tavro_fis.empresa set sif = 12 where codigo_empresa = 1;
+            insert into tavro_mat.unidade_medida values ('KG', 'Quilo'), ('UN', 'Unidade');
+            insert into tavro_mat.almoxarifado (codigo_almoxarifado, codigo_empresa, nome) values (12, 1, 'Insumos');
+            insert into tavro_fis.conta_contabil (codigo_conta_contabil, conta, codigo_conta_contabil_pai, ativa)
+                values (3100, '3.1', null, 1), (3102, '3.1.02', 3100, 1);
+            insert into tavro_mat.material (codigo_material, nome, codigo_unidade_medida) values
+                (900, 'Boi', 'KG'), (901, 'Linguiça', 'KG'), (5001, 'Caixa', 'UN'), (5104, 'Nitrito', 'KG');
+            insert into tavro_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material,
+                codigo_unidade_medida) values (90, '900', 'Dianteiro', 900, 'KG'), (91, '901', 'Linguiça', 901, 'KG');
+            insert into tavro_pcp.familia_materia_prima values (1, 900);
+            insert into tavro_pcp.procedencia values (1, 'Própria', 'AB'), (2, 'Compra', 'NF');
+            insert into tavro_pcp.parametro_lote (id_parametro_lote, codigo_empresa, numero_lote, descricao, operacao,
+                sobra_producao) values (1, 1, 100, 'Produção', 'PR', 0), (2, 1, 200, 'Reprocesso', 'RP', 0),
+                (3, 1, 300, 'Sobra', 'PR', 1);
+            update tavro_pcp.linha_producao set codigo_almoxarifado_insumo = 12, codigo_conta_contabil_consumo = 3102,
+                controlar_insumo = 1 where id_linha_producao in (1, 2);
+            select setval('tavro_pcp.sq_ordem_producao', 5000);
+        )");
+        ordem(1, 1, "'2024-03-15'");
+        database->exec(R"(
+            insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa,
+                sequencial_produto, quantidade_produzir) values (500, 1, 1, 91, 10), (501, 1, 1, 90, 5);
+        )");
+    }
+
+    // Opens order `id` of line `linha` in the editor, runs `f` and leaves it.
+    void edita(int id, int linha, const std::function<void(Ed &)> &f) {
+        auto &w = abre(linha);
+        if (linha == 2)
+            periodo(QDate(2024, 3, 1), QDate(2024, 3, 31));
+        else
+            baseDate(QDate(2024, 3, 15));
+        ASSERT_TRUE(w.LocalizaOrdem(id, 0)) << id;
+        if (w.PageControl1->currentWidget() == w.TabProgramada)
+            ASSERT_TRUE(escolheItem(id)) << id;
+        bool aberto = false;
+        onNextModal([&](QWidget *) {
+            aberto = true;
+            Ed &ed = *w.F_Detalhe;
+            f(ed);
+            if (ed.isVisible())
+                ed.Q_OrdemProducao->cancelUpdates();
+            answers = {msg::Button::No};
+            if (ed.isVisible())
+                QTest::mouseClick(ed.B_Sair, Qt::LeftButton);
+            if (ed.isVisible())
+                ed.reject();
+        });
+        w.B_Altera->click();
+        EXPECT_TRUE(aberto);
+    }
+
+    // Clicks `botao` of the editor and fills the raw-material dialog with `preenche`, then "&Grava";
+    // a dialog left open by a refusal is closed without saving. True when it closed by itself.
+    bool gravaMateria(Ed &ed, QToolButton *botao, const std::function<void(Materia &)> &preenche) {
+        bool fechou = false;
+        onNextModal(
+            [&](QWidget *w) {
+                auto &dlg = static_cast<Materia &>(*w);
+                preenche(dlg);
+                QTest::mouseClick(dlg.B_Grava, Qt::LeftButton);
+                fechou = !dlg.isVisible();
+                if (dlg.isVisible()) {
+                    dlg.MainTable->cancel();
+                    dlg.MainTable->cancelUpdates();
+                    dlg.reject();
+                }
+            },
+            &ed);
+        QTest::mouseClick(botao, Qt::LeftButton);
+        return fechou;
+    }
+
+    static void linhaBoa(Materia &d) {
+        digita(&d, "CODIGO_PRODUTO", QStringLiteral("900"));
+        digita(&d, "QUANTIDADE", QStringLiteral("10"));
+        digita(&d, "NUMERO_LOTE_PRODUCAO", QStringLiteral("100"));
+        digita(&d, "ID_PROCEDENCIA", QStringLiteral("1"));
+        digita(&d, "DATA_ABATE", QStringLiteral("05/03/2024"));
+    }
+
+    QString linhas() const {
+        return sql(
+            "select coalesce(string_agg(id_tabela_pcp || ':' || coalesce(sequencial_produto, 0) || ':' || "
+            "coalesce(quantidade, 0), ',' order by id_ordem_producao), '') from tavro_pcp.ordem_producao");
+    }
+    QString itens() const {
+        return sql("select string_agg(id_item_tabela_pcp || ':' || coalesce(to_char(data_abate, "
+                   "'DD/MM/YYYY'), '-') || "
+                   "':' || coalesce(sif, 0) || ':' || coalesce(rastreabilidade, '-'), ',' order by "
+                   "id_item_tabela_pcp) "
+                   "from tavro_pcp.item_tabela_pcp");
+    }
+    QStringList textos() const {
+        QStringList r;
+        for (const msg::Request &m : messages)
+            r << m.text;
+        return r;
+    }
+};
+
+TEST_F(MateriaPrima, AStoredLineHandsItsSlaughterDateEstablishmentAndTraceabilityToEveryItem) {
+    edita(1, 1, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+        EXPECT_TRUE(gravaMateria(ed, ed.b_incluiMateriaPrima, linhaBoa)) << textos().join(u'|').toStdString();
+        EXPECT_EQ(ed.Q_OrdemProducao->recordCount(), 1);
+        // the editor shows the items as stored
+        EXPECT_EQ(ed.Q_ItemTabelaPCP->recordCount(), 2);
+    });
+    EXPECT_EQ(linhas(), QStringLiteral("1:90:10"));
+    EXPECT_EQ(
+        sql("select id_parametro_lote || ':' || coalesce(codigo_unidade_medida, '-') || ':' || sif || ':' || "
+            "situacao from tavro_pcp.ordem_producao"),
+        QStringLiteral("1:-:12:P"))
+        << "a line without units keeps none";
+    EXPECT_EQ(itens(),
+              QString::fromUtf8("500:05/03/2024:12:0012050324ØØØØ,501:05/03/2024:12:0012050324ØØØØ"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(MateriaPrima, EveryRefusalSaysItsTextAndStoresNothing) {
+    const struct {
+        const char *caso;
+        const char *fixture;
+        std::function<void(Materia &)> preenche;
+        const char *texto;
+    } casos[] = {
+        {"no provenance", "",
+         [](Materia &d) {
+             linhaBoa(d);
+             digita(&d, "ID_PROCEDENCIA", QString());
+         },
+         "Operação não realizada! Procedência não foi informada."},
+        {"no product", "",
+         [](Materia &d) {
+             linhaBoa(d);
+             digita(&d, "CODIGO_PRODUTO", QString());
+         },
+         "É Necessário Informar o Produto!"},
+        {"no lot", "",
+         [](Materia &d) {
+             digita(&d, "CODIGO_PRODUTO", QStringLiteral("900"));
+             digita(&d, "QUANTIDADE", QStringLiteral("10"));
+             digita(&d, "NUMERO_LOTE_PRODUCAO", QString());
+             digita(&d, "ID_PROCEDENCIA", QStringLiteral("1"));
+             digita(&d, "DATA_ABATE", QStringLiteral("05/03/2024"));
+         },
+         "É Necessário Informar o Lote!"},
+        {"product twice",
+         "insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, "
+         "sequencial_produto, "
+         "quantidade) values (1, 1, 1, 90, 3)",
+         linhaBoa, "Produto Informado já Cadastrado para Esta O.P."},
+        {"process",
+         "update tavro_pcp.linha_producao set possui_etapas_producao = 1 where id_linha_producao = 1",
+         linhaBoa, "Operação não permitida! É obrigatório informar o Processo. Por favor verifique."},
+        {"receipt",
+         "update tavro_pcp.linha_producao set obriga_ordem_recebimento_op = 1 where id_linha_producao = 1",
+         linhaBoa, "Necessário informar o campo Ordem Recebimento!"},
+        {"running",
+         "update tavro_pcp.parametros set localiza_materia_prima_desossa = 1 where codigo_empresa = 1;"
+         "insert into tavro_pcp.historico_horas_tabela_pcp (id_tabela_pcp, situacao) values (1, 'A')",
+         linhaBoa, "Operação não Permitida! Esta O.P. esta Ativa no Controle de Produção."},
+    };
+    for (const auto &c : casos) {
+        if (*c.fixture)
+            database->exec(QString::fromUtf8(c.fixture));
+        const QString antes = linhas();
+        const QString itensAntes = itens();
+        messages.clear();
+        edita(1, 1, [&](Ed &ed) {
+            ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+            EXPECT_FALSE(gravaMateria(ed, ed.b_incluiMateriaPrima, c.preenche)) << c.caso;
+        });
+        EXPECT_TRUE(textos().contains(QString::fromUtf8(c.texto)))
+            << c.caso << ": " << textos().join(u'|').toStdString();
+        EXPECT_EQ(linhas(), antes) << c.caso;
+        EXPECT_EQ(itens(), itensAntes) << c.caso << " (a refusal after the slaughter date leaves the items)";
+        database->exec(QStringLiteral(
+            "delete from tavro_pcp.historico_horas_tabela_pcp; delete from tavro_pcp.ordem_producao;"
+            "update tavro_pcp.linha_producao set possui_etapas_producao = 0, obriga_ordem_recebimento_op = 0;"
+            "update tavro_pcp.parametros set localiza_materia_prima_desossa = 0"));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(MateriaPrima, ALeftoverLineKeepsTheItemsAndStoresItsFlags) {
+    edita(1, 1, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsSobras);
+        EXPECT_TRUE(gravaMateria(ed, ed.b_incluiSobra, [](Materia &d) {
+            EXPECT_TRUE(d.vSobra);
+            digita(&d, "CODIGO_PRODUTO", QStringLiteral("900"));
+            digita(&d, "QUANTIDADE", QStringLiteral("4"));
+            digita(&d, "NUMERO_LOTE_PRODUCAO", QStringLiteral("300"));
+            digita(&d, "ID_PROCEDENCIA", QStringLiteral("1"));
+            digita(&d, "DATA_ABATE", QStringLiteral("05/03/2024"));
+        })) << textos().join(u'|').toStdString();
+    });
+    EXPECT_EQ(
+        sql("select sobra || ':' || ignora_pesagem_conferencia || ':' || ignora_leitura_etiqueta || ':' || "
+            "id_parametro_lote from tavro_pcp.ordem_producao"),
+        QStringLiteral("1:1:0:3"));
+    EXPECT_EQ(itens(), QStringLiteral("500:-:0:-,501:-:0:-"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(MateriaPrima, ALotOfAnotherOperationIsRefusedWhenTheLineIsStoredAgain) {
+    database->exec(R"(
+        insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, sequencial_produto,
+            quantidade, id_parametro_lote, id_procedencia, data_abate) values (1, 1, 1, 90, 3, 1, 1, '2024-03-05');
+        update tavro_pcp.tabela_pcp set operacao = 'R' where id_tabela_pcp = 1;
+    )");
+    edita(1, 1, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+        ASSERT_EQ(ed.Q_OrdemProducao->recordCount(), 1);
+        // the quantity changed and the focus taken straight to the plate
+        EXPECT_FALSE(gravaMateria(ed, ed.b_alteraMateriaPrima, [](Materia &d) {
+            d.QUANTIDADE->setFocus();
+            d.QUANTIDADE->selectAll();
+            QTest::keyClicks(d.QUANTIDADE, QStringLiteral("8"));
+            d.PLACA->setFocus();
+        }));
+    });
+    EXPECT_TRUE(textos().contains(
+        QStringLiteral("Lote não permitido! Utilize lotes que sejam do tipo \"Reprocesso\".")))
+        << textos().join(u'|').toStdString();
+    EXPECT_EQ(linhas(), QStringLiteral("1:90:3"));
+}
+
+TEST_F(MateriaPrima, DeletingALineWithLinksOrWeighingsIsRefused) {
+    database->exec(R"(
+        insert into tavro_pcp.parametro_balanca (id_parametro_balanca, nome_alias) values (1, 'T1');
+        insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, sequencial_produto,
+            quantidade) values (1, 1, 1, 90, 3);
+        insert into tavro_pcp.ordem_producao_terminal (id_ordem_producao, id_parametro_balanca) values (1, 1);
+    )");
+    const struct {
+        const char *antes;
+        const char *texto;
+        bool excluida;
+    } casos[] = {
+        {"", "É Necessário excluir os Terminais Vinculados a Matéria-Prima", false},
+        {"delete from tavro_pcp.ordem_producao_terminal;"
+         "insert into tavro_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, numero, peso, "
+         "forma_entrada) "
+         "values (1, 1, 1, 100, 'M')",
+         "Atenção! Pesagem Matéria-Prima não pode ser excluída, existe pesagem da Desossa!", false},
+        {"delete from tavro_pec.pesagem_desossa", "", true},
+    };
+    for (const auto &c : casos) {
+        if (*c.antes)
+            database->exec(QString::fromUtf8(c.antes));
+        messages.clear();
+        answers = {msg::Button::Yes};
+        edita(1, 1, [&](Ed &ed) {
+            ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+            QTest::mouseClick(ed.b_excluiMateriaPrima, Qt::LeftButton);
+        });
+        if (*c.texto) {
+            EXPECT_TRUE(textos().contains(QString::fromUtf8(c.texto))) << textos().join(u'|').toStdString();
+        }
+        EXPECT_EQ(linhas().isEmpty(), c.excluida) << c.texto;
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Inputs
+
+class Insumos : public MateriaPrima {
+protected:
+    void SetUp() override {
+        MateriaPrima::SetUp();
+        // Product 901 asks for a box and 10 g of nitrite per kg; order 2 of the industrialised line
+        // has a closing record with summed inputs.
+        database->exec(R"(
+            insert into tavro_pcp.ficha_tecnica (id_ficha_tecnica, sequencial_produto) values (91, 91);
+            insert into tavro_pcp.ficha_tecnica_item (id_ficha_tecnica_item, id_ficha_tecnica, especie, tipo,
+                codigo_material, quantidade) values (1, 91, 'E', 'G', 5001, 1), (2, 91, 'I', 'G', 5104, 0.01);
+            update tavro_ven.produto set id_ficha_tecnica = 91 where sequencial_produto = 91;
+            select setval('tavro_pcp.sq_item_tabela_pcp_insumo', 100);
+        )");
+        ordem(2, 2, "'2024-03-15'", "data_encerramento = '2024-03-16'");
+        database->exec(R"(
+            insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa,
+                sequencial_produto, quantidade_produzir) values (600, 2, 1, 91, 10);
+            insert into tavro_pcp.tabela_pcp_encerramento (id_tabela_pcp_encerramento, id_tabela_pcp,
+                data_encerramento, tipo_encerramento) values (1, 2, '2024-03-16', 'E');
+            insert into tavro_pcp.item_tabela_pcp_insumo (id_item_tabela_pcp_insumo, id_tabela_pcp,
+                sequencial_produto, codigo_material, origem, consumo_real, permite_alteracao,
+                id_tabela_pcp_encerramento, codigo_almoxarifado) values
+                (1, 2, 91, 5001, 'A', 2, 1, 1, 12), (2, 2, 91, 5001, 'A', 3, 1, 1, 12),
+                (3, 2, 91, 5104, 'M', 0.5, 1, null, 12), (4, 2, 91, 900, 'A', 1, 0, null, 12);
+        )");
+    }
+};
+
+TEST_F(Insumos, SummedRowsOfAClosingAreReadOnlyAndGuardedCellsGoBack) {
+    edita(2, 2, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsOutrosInsumos);
+        db::DataSet &ds = *ed.Q_Insumos;
+        ASSERT_EQ(ds.recordCount(), 3);
+        grid::GridModel *m = ed.grdInsumos->gridModel();
+        const int descartar = ed.grdInsumos->columnIndex(QStringLiteral("DESCARTAR"));
+        const int requisicao = ed.grdInsumos->columnIndex(QStringLiteral("REQUISICAO"));
+        const int id = ds.fieldByName(QStringLiteral("ID_ITEM_TABELA_PCP_INSUMO")).index();
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            const double chave = ds.value(r, id).toDouble();
+            const QModelIndex celula = m->index(r, descartar);
+            const bool editavel = m->flags(celula) & (Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
+            EXPECT_EQ(editavel, chave != 0) << chave;
+            if (chave == 0) {
+                EXPECT_EQ(ds.value(r, ds.fieldByName(QStringLiteral("CONSUMO_REAL")).index()).toDouble(), 5);
+            }
+            EXPECT_FALSE(m->flags(m->index(r, requisicao)) & Qt::ItemIsUserCheckable && chave == 0);
+        }
+        // a generated row without permission keeps its discard flag
+        ASSERT_TRUE(ds.locate(QStringLiteral("ID_ITEM_TABELA_PCP_INSUMO"), 4));
+        m->setData(m->index(ds.recNo(), descartar), Qt::Checked, Qt::CheckStateRole);
+        EXPECT_FALSE(ds.editing());
+        // a row that may change stores the flag when the planner leaves it
+        ASSERT_TRUE(ds.locate(QStringLiteral("ID_ITEM_TABELA_PCP_INSUMO"), 3));
+        m->setData(m->index(ds.recNo(), descartar), Qt::Checked, Qt::CheckStateRole);
+        ds.checkBrowseMode();
+    });
+    EXPECT_TRUE(
+        textos().contains(QStringLiteral("Operação não permitida! Este item não possui permissão para sofrer "
+                                         "alteração na produção no seu cadastro da ficha técnica.")))
+        << textos().join(u'|').toStdString();
+    EXPECT_EQ(sql("select string_agg(id_item_tabela_pcp_insumo || ':' || descartar, ',' order by "
+                  "id_item_tabela_pcp_insumo) from "
+                  "tavro_pcp.item_tabela_pcp_insumo"),
+              QStringLiteral("1:0,2:0,3:1,4:0"));
+}
+
+TEST_F(Insumos, RegeneratingFollowsTheSheetsAndKeepsTypedConsumption) {
+    database->exec(R"(
+        update tavro_pcp.tabela_pcp set data_encerramento = null where id_tabela_pcp = 2;
+        delete from tavro_pcp.item_tabela_pcp_insumo;
+        delete from tavro_pcp.tabela_pcp_encerramento;
+        insert into tavro_pcp.lote_entrada (id_tabela_pcp, id_item_tabela_pcp, sequencial_produto, peso, producao,
+            cancelado) values (2, 600, 91, 24, 1, 0);
+    )");
+    edita(2, 2, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsOutrosInsumos);
+        answers = {msg::Button::Yes};
+        QTest::mouseClick(ed.b_atualizarInsumos, Qt::LeftButton);
+        EXPECT_EQ(ed.Q_Insumos->recordCount(), 2);
+        EXPECT_LE(ed.abaInsumos->statementsAtualizacao, 3);
+        // the planner types the real consumption of the nitrite; a new regeneration keeps it
+        database->exec(
+            "update tavro_pcp.item_tabela_pcp_insumo set consumo_real = 0.5 where codigo_material = 5104");
+        answers = {msg::Button::Yes};
+        QTest::mouseClick(ed.b_atualizarInsumos, Qt::LeftButton);
+    });
+    EXPECT_EQ(sql("select string_agg(codigo_material || ':' || origem || ':' || consumo_teorico || ':' || "
+                  "consumo_real || ':' || codigo_conta_contabil, ',' order by codigo_material) from "
+                  "tavro_pcp.item_tabela_pcp_insumo"),
+              QStringLiteral("5001:A:24.00000:24.00000:3102,5104:A:0.24000:0.5:3102"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Insumos, AnItemWithoutSheetStopsTheRegenerationWithItsCode) {
+    database->exec(
+        "update tavro_pcp.tabela_pcp set data_encerramento = null where id_tabela_pcp = 2;"
+        "insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, "
+        "sequencial_produto, quantidade_produzir) values (601, 2, 1, 90, 1)");
+    const QString antes = sql("select count(*) from tavro_pcp.item_tabela_pcp_insumo");
+    edita(2, 2, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsOutrosInsumos);
+        answers = {msg::Button::Yes};
+        QTest::mouseClick(ed.b_atualizarInsumos, Qt::LeftButton);
+        EXPECT_EQ(
+            ed.abaInsumos->lblMensagemInsumos->text(),
+            QStringLiteral("Não foi Possível gerar os Insumos pois o(s) Produto(s) \r900\r não possuem Ficha "
+                           "Técnica."));
+        EXPECT_FALSE(ed.grdInsumos->isVisible());
+    });
+    EXPECT_EQ(sql("select count(*) from tavro_pcp.item_tabela_pcp_insumo"), antes);
+}
+
+TEST_F(Insumos, AHandAddedInputIsStoredWithTheLineAccountAndAFormerOneIsRefused) {
+    database->exec(
+        "update tavro_pcp.tabela_pcp set data_encerramento = null where id_tabela_pcp = 2;"
+        "delete from tavro_pcp.item_tabela_pcp_insumo where id_tabela_pcp_encerramento is not null;"
+        "delete from tavro_pcp.tabela_pcp_encerramento");
+    auto inclui = [&](Ed &ed, const QString &material) {
+        bool fechou = false;
+        onNextModal(
+            [&](QWidget *w) {
+                auto &dlg = static_cast<TF_ProgramacaoOrdemProducaoDetalheInsumos &>(*w);
+                digita(&dlg, "edtCodigoProduto", QStringLiteral("901"));
+                digita(&dlg, "edtCodigoMaterial", material);
+                QTest::mouseClick(dlg.B_Grava, Qt::LeftButton);
+                fechou = !dlg.isVisible();
+                if (dlg.isVisible()) {
+                    dlg.MainTable->cancel();
+                    dlg.reject();
+                }
+            },
+            &ed);
+        QTest::mouseClick(ed.b_incluiInsumo, Qt::LeftButton);
+        return fechou;
+    };
+    edita(2, 2, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsOutrosInsumos);
+        EXPECT_TRUE(inclui(ed, QStringLiteral("5001"))) << textos().join(u'|').toStdString();
+        EXPECT_FALSE(inclui(ed, QStringLiteral("5104")));
+    });
+    EXPECT_TRUE(textos().contains(
+        QStringLiteral("ATENÇÃO! Material já relacionado como insumo para o produto 901-Linguiça")))
+        << textos().join(u'|').toStdString();
+    EXPECT_EQ(sql("select string_agg(codigo_material || ':' || origem || ':' || "
+                  "coalesce(codigo_conta_contabil, 0) || "
+                  "':' || codigo_almoxarifado, ',' order by codigo_material) from "
+                  "tavro_pcp.item_tabela_pcp_insumo where "
+                  "origem = 'M'"),
+              QStringLiteral("5001:M:3102:12,5104:M:0:12"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hand-entered weighings
+
+TEST_F(MateriaPrima, TwoWorkstationsWeighingOneLineAtOnceGetDifferentCarcassNumbers) {
+    database->exec("insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, "
+                   "sequencial_produto, quantidade) values (1, 1, 1, 90, 3)");
+    db::UpdateSql u;
+    materia_sql::GravaPesagem(u);
+    const QString insere = u.insertSql.join(u'\n');
+    // The module's own insert, its parameters given as constants on a connection of its own.
+    auto pesa = [&](QSqlDatabase &db, int id, QString *erro) {
+        QString texto = insere;
+        texto.replace(QStringLiteral(":ID_PESAGEM_DESOSSA"), QString::number(id))
+            .replace(QStringLiteral(":ID_ORDEM_PRODUCAO"), QStringLiteral("1"))
+            .replace(QStringLiteral(":PESO"), QString::number(100 + id))
+            .replace(QRegularExpression(QStringLiteral(":[A-Z_]+")), QStringLiteral("null"));
+        QSqlQuery q(db);
+        if (!q.exec(texto))
+            *erro = q.lastError().text();
+    };
+    QString erroA, erroB;
+    {
+        QSqlDatabase a = database->openAs(QStringLiteral("estacao_a"));
+        ASSERT_TRUE(a.transaction());
+        pesa(a, 1, &erroA);
+        // The second workstation waits for the first one's line and then takes the next number.
+        std::thread outra([&] {
+            {
+                QSqlDatabase b = database->openAs(QStringLiteral("estacao_b"));
+                b.transaction();
+                pesa(b, 2, &erroB);
+                b.commit();
+                b.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("estacao_b"));
+        });
+        QThread::msleep(300);
+        ASSERT_TRUE(a.commit());
+        outra.join();
+        a.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("estacao_a"));
+    EXPECT_TRUE(erroA.isEmpty()) << erroA.toStdString();
+    EXPECT_TRUE(erroB.isEmpty()) << erroB.toStdString();
+    EXPECT_EQ(
+        sql("select string_agg(id_pesagem_desossa || ':' || numero, ',' order by id_pesagem_desossa) from "
+            "tavro_pec.pesagem_desossa"),
+        QStringLiteral("1:1,2:2"));
+}
+
+TEST_F(MateriaPrima, EnterOnTheWeightStoresTheCarcassAndTheNextOneKeepsLotAndProduct) {
+    database->exec(R"(
+        update tavro_pcp.linha_producao set forma_entrada_padrao = 'M' where id_linha_producao = 1;
+        insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, sequencial_produto,
+            quantidade) values (1, 1, 1, 90, 3);
+        insert into tavro_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, numero, peso, forma_entrada)
+            values (900, 1, 4, 100, 'A');
+        select setval('tavro_pec.sq_pesagem_desossa', 1000);
+    )");
+    edita(1, 1, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+        auto *pesagens = ed.findChild<QToolButton *>(QStringLiteral("b_adicionaPesagem"));
+        ASSERT_TRUE(pesagens);
+        onNextModal(
+            [&](QWidget *w) {
+                auto &dlg = static_cast<TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual &>(*w);
+                digita(&dlg, "edtLote", QStringLiteral("100"));
+                digita(&dlg, "edtProduto", QStringLiteral("900"));
+                EXPECT_EQ(dlg.edtNumero->text(), QStringLiteral("5"));
+                dlg.edtPeso->setFocus();
+                QTest::keyClicks(dlg.edtPeso, QStringLiteral("120"));
+                QTest::keyClick(dlg.edtPeso, Qt::Key_Return);
+                // the next carcass: same lot and product, the focus on the weight
+                EXPECT_EQ(dlg.edtLote->text(), QStringLiteral("100"));
+                EXPECT_EQ(dlg.edtProduto->text(), QStringLiteral("900"));
+                EXPECT_EQ(dlg.edtNumero->text(), QStringLiteral("6"));
+                EXPECT_TRUE(dlg.edtProduto->isReadOnly() == false);
+                QTest::keyClicks(dlg.edtPeso, QStringLiteral("130"));
+                QTest::mouseClick(dlg.B_Grava, Qt::LeftButton);
+                if (dlg.isVisible())
+                    dlg.reject();
+            },
+            &ed);
+        QTest::mouseClick(pesagens, Qt::LeftButton);
+    });
+    EXPECT_EQ(sql("select string_agg(numero || ':' || peso || ':' || id_parametro_lote || ':' || "
+                  "sequencial_produto, ',' "
+                  "order by numero) from tavro_pec.pesagem_desossa where forma_entrada = 'M'"),
+              QStringLiteral("5:120:1:90,6:130:1:90"))
+        << textos().join(u'|').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(MateriaPrima, ADestinationTickedOnANewLineStoresTheLineOnceAndInvertingSwapsTheLinks) {
+    database->exec(R"(
+        update tavro_pcp.linha_producao set ativar_validacao_procedencia = 1 where id_linha_producao = 1;
+        insert into tavro_pec.destino_abate (id_destino_abate, sigla, descricao, tipo_destino, ativo, prioridade)
+            values (1, 'UE', 'União Europeia', 'P', 1, 1), (2, 'UE', 'Mesma sigla', 'P', 1, 2),
+                   (3, 'CN', 'China', 'P', 0, 3);
+    )");
+    edita(1, 1, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+        EXPECT_TRUE(gravaMateria(ed, ed.b_incluiMateriaPrima, [&](Materia &d) {
+            linhaBoa(d);
+            ASSERT_TRUE(d.pgExcecao->isTabVisible(d.pgExcecao->indexOf(d.tsProcedenciasPermitidas)));
+            ASSERT_EQ(d.Q_Procedencias->recordCount(), 2) << "only active destinations";
+            d.pgExcecao->setCurrentWidget(d.tsProcedenciasPermitidas);
+            QAbstractItemModel *m = d.grdProcedencias->gridModel();
+            m->setData(m->index(0, d.grdProcedencias->columnIndex(QStringLiteral("SELECIONADO"))),
+                       Qt::Checked, Qt::CheckStateRole);
+            EXPECT_EQ(sql("select count(*) from tavro_pcp.ordem_producao"), QStringLiteral("1"))
+                << "the tick stores the line";
+            digita(&d, "QUANTIDADE", QStringLiteral("12"));
+        })) << textos().join(u'|').toStdString();
+        // "Inverter Seleção" from the stored line: the first unlinked, the second linked
+        onNextModal(
+            [&](QWidget *w) {
+                auto &d = static_cast<Materia &>(*w);
+                QTest::mouseClick(d.b_inverterSelecao, Qt::LeftButton);
+                QTest::mouseClick(d.B_Grava, Qt::LeftButton);
+                if (d.isVisible())
+                    d.reject();
+            },
+            &ed);
+        QTest::mouseClick(ed.b_alteraMateriaPrima, Qt::LeftButton);
+    });
+    EXPECT_EQ(linhas(), QStringLiteral("1:90:12"));
+    EXPECT_EQ(sql("select string_agg(cast(id_destino_abate as text), ',') from "
+                  "tavro_pcp.ordem_producao_procedencia"),
+              QStringLiteral("2"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
