@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <memory>
 
+class AbaItens;
 class IJanelaProgramacao;
 class TF_ProgramacaoOrdemProducaoDetalheItem;
 class TF_ProgramacaoOrdemProducaoDetalheMateria;
@@ -90,6 +91,9 @@ public:
     TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual *F_DetalheMateriaPrimaManual;
     TF_ProgramacaoOrdemProducaoDetalheInsumos *F_DetalheInsumos;
 
+    // The items tab.
+    AbaItens *AbaItensProduzir = nullptr;
+
     // Binds the header controls to the order list.
     void LigaOrdens(db::DataSource *ordens);
     // The order type can be chosen only for a new order.
@@ -115,6 +119,7 @@ public:
     detalhe::LayoutAbas Abas() const { return m_abas; }
 
 protected:
+    friend class AbaItens;
     void Grava() override;
     void Cancela() override;
     bool CanClose() override;
