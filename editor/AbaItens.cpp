@@ -1,6 +1,7 @@
 #include "editor/AbaItens.h"
 
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheItem.h"
+#include "editor/AbaMixCorte.h"
 #include "editor/IJanelaProgramacao.h"
 #include "editor/ItensSql.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
@@ -64,6 +65,7 @@ AbaItens::AbaItens(TF_ProgramacaoOrdemProducaoDetalhe &editor) : QObject(&editor
     it.updateObject = &m_upd;
 
     CriaLista();
+    MixCorte = new AbaMixCorte(m_ed);
 
     // The list's statement takes the order's line, type and the company its customer orders
     // are filtered by.
@@ -296,6 +298,11 @@ void AbaItens::IncluiItem() {
         return;
     }
     VerificaLoteAbateMateriaPrima();
+    // the order is saved first, so that its items belong to a stored order
+    if (m_ed.MainTable->editing()) {
+        m_ed.Grava();
+        m_ed.MainTable->edit();
+    }
     m_ed.HabilitaBotoes();
     AbreDialogo(true);
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QVariant>
 
+class AbaMixCorte;
 class TF_ProgramacaoOrdemProducaoDetalhe;
 class QToolButton;
 namespace db {
@@ -24,6 +25,7 @@ class AbaItens : public QObject {
 public:
     explicit AbaItens(TF_ProgramacaoOrdemProducaoDetalhe &editor);
 
+    AbaMixCorte *MixCorte = nullptr;
     QToolButton *b_alteraItem, *b_selecionarTodos, *b_desmarcarTodos, *b_inverterSelecao;
 
     void IncluiItem();

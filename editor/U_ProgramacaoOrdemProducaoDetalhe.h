@@ -120,6 +120,7 @@ public:
 
 protected:
     friend class AbaItens;
+    friend class AbaMixCorte;
     void Grava() override;
     void Cancela() override;
     bool CanClose() override;

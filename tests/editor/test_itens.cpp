@@ -1,8 +1,12 @@
 #include "tests/scheduling/SchedulingFixture.h"
 
 #include "dialogs/FichaTecnicaItem.h"
+#include "dialogs/U_ProgramacaoOrdemProducaoDetalheIncluirMixCorte.h"
+#include "dialogs/U_ProgramacaoOrdemProducaoDetalheTara.h"
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheItem.h"
 #include "editor/AbaItens.h"
+#include "editor/AbaMixCorte.h"
+#include "framework/NumEdit.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
 #include "platform/db/DataControls.h"
 
@@ -328,4 +332,77 @@ TEST_F(Itens, TheTechnicalSheetTreeOpensComponentsAndStopsOnASheetContainingItse
         << linhas.join(u'\n').toStdString();
     EXPECT_FALSE(ficha_tecnica::carregaFichaTecnica(t, 102, 1)) << "a product without a sheet hides the tab";
     EXPECT_EQ(t.topLevelItemCount(), 0);
+}
+
+TEST_F(Itens, TheCutMixStoresChangesAndDeletesItsRowsAndRegeneratesTheItems) {
+    database->exec(R"(
+        insert into tavro_pcp.procedencia (id_procedencia, descricao) values (1, 'Abate Próprio');
+        insert into tavro_pcp.mix_corte values (1, 'Traseiro'), (2, 'Dianteiro');
+        insert into tavro_pcp.mix_corte_item (id_mix_corte_item, id_mix_corte, sequencial_produto, percentual)
+            values (1, 1, 101, 60), (2, 1, 102, 40), (3, 2, 103, 100);
+        update tavro_pcp.linha_producao set utiliza_mix_corte = 1 where id_linha_producao = 1;
+    )");
+    ordem(1, 1, "'2023-03-15'");
+    auto programa = [&](Ed &ed, const char *lote, double traseiro) {
+        onNextModal(
+            [&](QWidget *w) {
+                auto *d = qobject_cast<TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte *>(w);
+                ASSERT_TRUE(d);
+                digita(d, "edtLote", QString::fromLatin1(lote));
+                digita(d, "DBEdit2", QStringLiteral("1"));
+                db::DataSet &g = *d->Q_MixCorteItens;
+                g.first();
+                g.edit();
+                g.fieldByName(QStringLiteral("QUANTIDADE_PROGRAMADA")).setValue(traseiro);
+                g.post();
+                QTest::mouseClick(d->B_OK, Qt::LeftButton);
+                if (d->isVisible())
+                    d->reject();
+            },
+            &ed);
+        ed.AbaItensProduzir->MixCorte->b_incluiMixCorte->click();
+    };
+    const QString itens = QStringLiteral(
+        "select coalesce(string_agg(sequencial_produto || ':' || quantidade_produzir || ':' || qtd_minima_pecas, ',' "
+        "order by sequencial_produto), '-') from tavro_pcp.item_tabela_pcp where id_tabela_pcp = 1");
+    edita(1, 1, [&](Ed &ed) {
+        programa(ed, "99", 1000);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.front().text, QStringLiteral("Lote não Cadastrado!"));
+        EXPECT_EQ(sql(itens), QStringLiteral("-"));
+        messages.clear();
+        programa(ed, "10", 1000);
+        EXPECT_EQ(sql(itens), QStringLiteral("101:600.000:1,102:400.000:1"));
+        EXPECT_EQ(ed.Q_ItemTabelaPCP->recordCount(), 2) << "the items list shows the generated items";
+        programa(ed, "10", 500);
+        EXPECT_EQ(sql(itens), QStringLiteral("101:300.000:1,102:200.000:1"));
+        programa(ed, "10", 0);
+        EXPECT_EQ(sql("select count(*) from tavro_pcp.item_tabela_pcp_mix"), QStringLiteral("0"));
+        EXPECT_EQ(sql(itens), QStringLiteral("-"));
+        EXPECT_TRUE(messages.empty()) << textos().join(u'|').toStdString();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Itens, TheBoxTareIsNeverConfirmedEmptyUnlessCleared) {
+    TF_ProgramacaoOrdemProducaoDetalheTara t;
+    bool confirmado = false;
+    onNextModal([&](QWidget *) {
+        QTest::mouseClick(t.b_confirmar, Qt::LeftButton);
+        EXPECT_TRUE(t.isVisible());
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().icon, msg::Icon::Warning);
+        t.ckbLimparConteudo->click();
+        EXPECT_TRUE(t.edtTara->isReadOnly());
+        answer = msg::Button::Ok;
+        QTest::mouseClick(t.b_confirmar, Qt::LeftButton);
+        confirmado = !t.isVisible();
+        if (t.isVisible())
+            t.reject();
+    });
+    EXPECT_EQ(t.exec(), QDialog::Accepted);
+    EXPECT_TRUE(confirmado);
+    EXPECT_EQ(messages.back().text, QStringLiteral("Atenção! Esta operação irá alterar a tara da caixa de todos os "
+                                                   "registros selecionados! Deseja continuar?"));
+    EXPECT_TRUE(t.edtTara->text().isEmpty());
 }
