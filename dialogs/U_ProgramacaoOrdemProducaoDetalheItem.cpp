@@ -271,7 +271,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Liga(db::DataSet *itens) {
     saida("CODIGO_PRODUTO", &TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_PRODUTOExit);
     saida("NUMERO_LOTE", &TF_ProgramacaoOrdemProducaoDetalheItem::NUMERO_LOTEExit);
     saida("ID_ORDEM_VENDA", &TF_ProgramacaoOrdemProducaoDetalheItem::ID_ORDEM_VENDAExit);
-    connect(m_fonte, &db::DataSource::recordChanged, this, [this] {
+    const auto rotulos = [this] {
         const bool ativo =
             m_fonte->dataSet() && m_fonte->dataSet()->active() && !m_fonte->dataSet()->isEmpty();
         auto texto = [&](const char *c) { return ativo ? V(c).toString() : QString(); };
@@ -281,7 +281,9 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Liga(db::DataSet *itens) {
         DESCRICAO_PROCESSO->setText(texto("DESCRICAO_PROCESSO"));
         RAZAO_SOCIAL_CLIENTE->setText(texto("RAZAO_SOCIAL_CLIENTE"));
         DESCRICAO_IDIOMA->setText(texto("DESCRICAO_IDIOMA"));
-    });
+    };
+    connect(m_fonte, &db::DataSource::recordChanged, this, rotulos);
+    connect(m_fonte, &db::DataSource::fieldChanged, this, rotulos);
 }
 
 db::DataSet &TF_ProgramacaoOrdemProducaoDetalheItem::Item() const {

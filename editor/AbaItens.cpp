@@ -5,6 +5,7 @@
 #include "editor/IJanelaProgramacao.h"
 #include "editor/ItensSql.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
+#include "framework/C_PesquisaGlobal5.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
 #include "platform/db/DataSetTableModel.h"
@@ -233,7 +234,7 @@ void AbaItens::CriaLista() {
     });
     connect(g, &grid::Grid::buttonClicked, this, [this](int, const QString &campo) {
         if (campo.compare(u"ID_ORDEM_VENDA", Qt::CaseInsensitive) == 0)
-            guard::run([this] { AtualizaValoresItem(); });
+            guard::run([this] { PesquisaOrdemVenda(); });
     });
     // The popup entries run their buttons when the buttons are enabled.
     const struct {
@@ -685,7 +686,34 @@ bool AbaItens::VerifcaProducaoItem() {
     return soma > 0;
 }
 
+void AbaItens::PesquisaOrdemVenda() {
+    // an order sold to one customer order gives it to every item
+    db::DataSet &it = Itens();
+    if (it.isEmpty() || num(Ordem(QStringLiteral("ID_ORDEM_VENDA"))) != 0)
+        return;
+    const QVariant ov = F_PesquisaGlobal5->Open(
+        itens_sql::PesquisaOrdemVenda(qint64(num(F("SEQUENCIAL_PRODUTO").value()))), 1, 1, 1, pgWordSearch);
+    if (ov.isNull())
+        return;
+    if (!it.editing())
+        it.edit();
+    F("ID_ORDEM_VENDA").setValue(ov);
+    AtualizaValoresItem();
+}
+
 void AbaItens::TurnoAlterado(db::Field &f) {
+    // a customer order typed in the grid moves the allocation
+    if (f.name().compare(u"ID_ORDEM_VENDA", Qt::CaseInsensitive) == 0) {
+        if (Itens().state() == db::DataSetState::Edit && !m_ed.F_DetalheItem->isVisible() && !m_gravandoGrade) {
+            m_gravandoGrade = true;
+            struct Fim {
+                bool &b;
+                ~Fim() { b = false; }
+            } fim{m_gravandoGrade};
+            AtualizaValoresItem();
+        }
+        return;
+    }
     if (!f.name().startsWith(u"TURNO", Qt::CaseInsensitive) || Itens().state() != db::DataSetState::Edit ||
         m_ed.F_DetalheItem->isVisible() || m_gravandoGrade)
         return;

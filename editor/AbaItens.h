@@ -36,6 +36,8 @@ public:
     void InverterSelecao();
     // Recomputes the current item's allocation of its customer order.
     void AtualizaValoresItem();
+    // The customer-order cell's lookup: the open customer orders that sell the item's product.
+    void PesquisaOrdemVenda();
     // The order's items of the current item's product have produced something.
     bool VerifcaProducaoItem();
     int geraPrioridadeProducao(const QVariant &sequencialProduto, const QVariant &idItem,

@@ -439,13 +439,15 @@ QStringList RegeneraInsumos() {
             QStringLiteral(" where t.id_tabela_pcp = :ID_TABELA_PCP and t.operacao <> 'C'")};
 }
 
-QString PesquisaOrdemVenda() {
+QString PesquisaOrdemVenda(qint64 sequencialProduto) {
+    // the lookup takes a whole statement; the product is a number read from the database
     return QStringLiteral("select o.id_ordem_venda as \"Código\", o.descricao as \"Descrição\"\n"
                           "  from tavro_ven.ordem_venda o\n"
                           " where coalesce(o.situacao_conclusao_expedicao, '0') = '0'\n"
                           "   and exists (select 1 from tavro_ven.ordem_venda_item oi where "
                           "oi.id_ordem_venda = o.id_ordem_venda\n"
-                          "                  and oi.sequencial_produto = :SEQUENCIAL_PRODUTO)");
+                          "                  and oi.sequencial_produto = %1)")
+        .arg(sequencialProduto);
 }
 
 QStringList LoteAbateMateria() {

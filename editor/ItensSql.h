@@ -31,7 +31,7 @@ QStringList LimpaProduzida();
 // Regenerates the order's inputs from its items' technical sheets.
 QStringList RegeneraInsumos();
 // The customer orders that have an item of a product and are not fully shipped (lookup).
-QString PesquisaOrdemVenda();
+QString PesquisaOrdemVenda(qint64 sequencialProduto);
 // The raw-material lines of the order without a slaughter lot (first one) and whether any has one.
 QStringList LoteAbateMateria();
 // Cut mixes of an order and their statements.

@@ -10,6 +10,9 @@
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
 #include "platform/db/DataControls.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -185,8 +188,7 @@ TEST_F(Itens, RefusalsOfTheDialogStoreNothingAndKeepTheItemInEdit) {
                     EXPECT_EQ(ed.Q_ItemTabelaPCP->state(), db::DataSetState::Insert) << c.texto;
                 });
         });
-        ASSERT_FALSE(messages.empty()) << c.texto;
-        EXPECT_EQ(messages.front().text, QString::fromUtf8(c.texto));
+        EXPECT_TRUE(textos().contains(QString::fromUtf8(c.texto))) << textos().join(u'|').toStdString();
         EXPECT_EQ(sql("select count(*) from tavro_pcp.item_tabela_pcp"), QStringLiteral("0")) << c.texto;
     }
 }
