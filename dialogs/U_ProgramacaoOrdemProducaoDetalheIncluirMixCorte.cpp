@@ -22,10 +22,12 @@ namespace {
 // Every cut mix with what the order programmed of it (nothing for the mixes it lacks).
 const char *SqlMixes =
     "select mc.id_mix_corte, m.id_procedencia, m.id_parametro_lote, m.data_abate,\n"
-    "       coalesce(m.quantidade_programada, 0) as quantidade_programada, mc.descricao as descricao_mix_corte,\n"
+    "       coalesce(m.quantidade_programada, 0) as quantidade_programada, mc.descricao as "
+    "descricao_mix_corte,\n"
     "       pc.descricao as descricao_procedencia, pl.numero_lote, pl.descricao as descricao_lote\n"
     "  from tavro_pcp.mix_corte mc\n"
-    "  left join tavro_pcp.item_tabela_pcp_mix m on m.id_mix_corte = mc.id_mix_corte and m.id_tabela_pcp = :ID\n"
+    "  left join tavro_pcp.item_tabela_pcp_mix m on m.id_mix_corte = mc.id_mix_corte and m.id_tabela_pcp = "
+    ":ID\n"
     "  left join tavro_pcp.procedencia pc on pc.id_procedencia = m.id_procedencia\n"
     "  left join tavro_pcp.parametro_lote pl on pl.id_parametro_lote = m.id_parametro_lote\n";
 
@@ -36,8 +38,8 @@ bool vazio(const QVariant &v) {
 } // namespace
 
 TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte::TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte(
-    db::DataSet &mixOrdem, const QVariant &idTabelaPcp, const QVariant &codigoEmpresa, const QString &operacao,
-    QWidget *parent)
+    db::DataSet &mixOrdem, const QVariant &idTabelaPcp, const QVariant &codigoEmpresa,
+    const QString &operacao, QWidget *parent)
     : TFilter5(parent), m_mixOrdem(mixOrdem), m_idTabelaPcp(idTabelaPcp), m_codigoEmpresa(codigoEmpresa),
       m_operacao(operacao) {
     setObjectName(QStringLiteral("F_ProgramacaoOrdemProducaoDetalheIncluirMixCorte"));
@@ -45,8 +47,9 @@ TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte::TF_ProgramacaoOrdemProducaoDe
     resize(560, 420);
     // Neither list ever writes: they are buffers for the editor's list.
     Q_MixCorte = std::make_unique<db::DataSet>(DataBase(), this);
-    Q_MixCorte->setSql(QString::fromUtf8(SqlMixes) +
-                       QStringLiteral(" order by m.id_item_tabela_pcp_mix nulls last, mc.id_mix_corte limit 1"));
+    Q_MixCorte->setSql(
+        QString::fromUtf8(SqlMixes) +
+        QStringLiteral(" order by m.id_item_tabela_pcp_mix nulls last, mc.id_mix_corte limit 1"));
     Q_MixCorteItens = std::make_unique<db::DataSet>(DataBase(), this);
     Q_MixCorteItens->setSql(QString::fromUtf8(SqlMixes) + QStringLiteral(" order by mc.id_mix_corte"));
     for (db::DataSet *ds : {Q_MixCorte.get(), Q_MixCorteItens.get()}) {
@@ -99,7 +102,8 @@ TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte::TF_ProgramacaoOrdemProducaoDe
     linha(QStringLiteral("Data  Abate"), edtDataAbate, nullptr, nullptr);
     auto atualiza = [this] {
         DESCRICAO_LOTE->setText(Q_MixCorte->fieldByName(QStringLiteral("DESCRICAO_LOTE")).asString());
-        DESCRICAO_PROCEDENCIA->setText(Q_MixCorte->fieldByName(QStringLiteral("DESCRICAO_PROCEDENCIA")).asString());
+        DESCRICAO_PROCEDENCIA->setText(
+            Q_MixCorte->fieldByName(QStringLiteral("DESCRICAO_PROCEDENCIA")).asString());
     };
     connect(m_cabecalho, &db::DataSource::recordChanged, this, atualiza);
     atualiza();
@@ -132,10 +136,13 @@ TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte::TF_ProgramacaoOrdemProducaoDe
     OnClick(B_OK, [this] { B_OKClick(); });
 }
 
-TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte::~TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte() = default;
+TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte::~TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte() =
+    default;
 
 QString TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte::OperacaoLote() const {
-    return m_operacao == u"P" ? QStringLiteral("PR") : m_operacao == u"R" ? QStringLiteral("RP") : QStringLiteral("RC");
+    return m_operacao == u"P"   ? QStringLiteral("PR")
+           : m_operacao == u"R" ? QStringLiteral("RP")
+                                : QStringLiteral("RC");
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte::edtLoteExit() {
@@ -147,9 +154,10 @@ void TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte::edtLoteExit() {
         return;
     }
     db::Query q(DataBase());
-    q.setSql(QStringLiteral("select id_parametro_lote, descricao from tavro_pcp.parametro_lote\n"
-                            " where numero_lote = :NUMERO and codigo_empresa = :EMPRESA and operacao = :OPERACAO\n"
-                            "   and coalesce(sobra_producao, 0) = 0 order by id_parametro_lote limit 1"));
+    q.setSql(
+        QStringLiteral("select id_parametro_lote, descricao from tavro_pcp.parametro_lote\n"
+                       " where numero_lote = :NUMERO and codigo_empresa = :EMPRESA and operacao = :OPERACAO\n"
+                       "   and coalesce(sobra_producao, 0) = 0 order by id_parametro_lote limit 1"));
     q.params().setFloat(QStringLiteral("NUMERO"), numero);
     q.params().setFloat(QStringLiteral("EMPRESA"), m_codigoEmpresa);
     q.params().setText(QStringLiteral("OPERACAO"), OperacaoLote());
@@ -167,7 +175,8 @@ void TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte::edtLoteExit() {
 
 void TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte::DBEdit2Exit() {
     db::DataSet &c = *Q_MixCorte;
-    db::Query q(DataBase(), QStringLiteral("select descricao from tavro_pcp.procedencia where id_procedencia = :ID"));
+    db::Query q(DataBase(),
+                QStringLiteral("select descricao from tavro_pcp.procedencia where id_procedencia = :ID"));
     q.params().setFloat(QStringLiteral("ID"), c.fieldByName(QStringLiteral("ID_PROCEDENCIA")).value());
     q.open();
     c.fieldByName(QStringLiteral("DESCRICAO_PROCEDENCIA")).setValue(q.eof() ? QVariant() : q.value(0));

@@ -23,8 +23,8 @@ class TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte : public TFilter5 {
     Q_OBJECT
 public:
     TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte(db::DataSet &mixOrdem, const QVariant &idTabelaPcp,
-                                                     const QVariant &codigoEmpresa, const QString &operacao,
-                                                     QWidget *parent = nullptr);
+                                                      const QVariant &codigoEmpresa, const QString &operacao,
+                                                      QWidget *parent = nullptr);
     ~TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte() override;
 
     std::unique_ptr<db::DataSet> Q_MixCorte, Q_MixCorteItens;

@@ -49,19 +49,20 @@ void TF_ProgramacaoOrdemProducaoDetalheTara::ckbLimparConteudoClick() {
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheTara::b_confirmarClick() {
-    // An empty tare would clear every selected item's tare without being asked to.
-    if (!ckbLimparConteudo->isChecked() && edtTara->text().trimmed().isEmpty()) {
+    // An empty (or zero) tare would clear every selected item's tare without being asked to.
+    if (!ckbLimparConteudo->isChecked() && (edtTara->text().trimmed().isEmpty() || edtTara->Value() == 0)) {
         msg::warning(QStringLiteral("Atenção! Informe a Tara da Caixa ou marque \"Limpar Conteúdo\"."));
         edtTara->setFocus();
         Abort();
     }
-    const msg::Button r = msg::show({msg::Icon::Confirmation,
-                                     {},
-                                     QStringLiteral("Atenção! Esta operação irá alterar a tara da caixa de todos os "
-                                                    "registros selecionados! Deseja continuar?"),
-                                     {msg::Button::Ok, msg::Button::Cancel},
-                                     msg::Button::Ok},
-                                    this);
+    const msg::Button r =
+        msg::show({msg::Icon::Confirmation,
+                   {},
+                   QStringLiteral("Atenção! Esta operação irá alterar a tara da caixa de todos os "
+                                  "registros selecionados! Deseja continuar?"),
+                   {msg::Button::Ok, msg::Button::Cancel},
+                   msg::Button::Ok},
+                  this);
     if (r == msg::Button::Ok)
         accept();
 }

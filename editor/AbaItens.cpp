@@ -162,6 +162,10 @@ void AbaItens::CriaLista() {
     auto *g = new grid::Grid(aba);
     g->setObjectName(QStringLiteral("grdItens"));
     auto *modelo = new db::DataSetTableModel(&Itens(), g);
+    // shifts are stored as they are ticked; the customer order is typed in its cell
+    for (int n = 1; n <= 4; ++n)
+        modelo->setCheckColumn(QStringLiteral("TURNO%1").arg(n));
+    modelo->setEditable(QStringLiteral("ID_ORDEM_VENDA"), true);
     g->setModel(modelo);
     g->setMultiSelect(true);
     const int b0 = g->addBand(QString()), bOv = g->addBand(QStringLiteral("Ordem de Venda")),
@@ -615,8 +619,7 @@ void AbaItens::ExcluiItem() {
 }
 
 void AbaItens::SelecionarTodos() {
-    if (auto *v = m_ed.grdItens->findChild<QTreeView *>())
-        v->selectAll();
+    Marca(QItemSelectionModel::Select);
 }
 
 void AbaItens::DesmarcarTodos() {
@@ -624,15 +627,18 @@ void AbaItens::DesmarcarTodos() {
 }
 
 void AbaItens::InverterSelecao() {
-    auto *v = m_ed.grdItens->findChild<QTreeView *>();
-    if (!v || !v->model())
-        return;
-    QItemSelection todas;
-    const int n = v->model()->rowCount();
+    Marca(QItemSelectionModel::Toggle);
+}
+
+// Every row at once, also while the list is not on screen.
+void AbaItens::Marca(QItemSelectionModel::SelectionFlag como) {
+    QTreeView *v = m_ed.grdItens->view();
+    const int n = v->model() ? v->model()->rowCount() : 0;
     if (n == 0)
         return;
-    todas.select(v->model()->index(0, 0), v->model()->index(n - 1, v->model()->columnCount() - 1));
-    v->selectionModel()->select(todas, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+    const QItemSelection todas(v->model()->index(0, 0),
+                               v->model()->index(n - 1, v->model()->columnCount() - 1));
+    v->selectionModel()->select(todas, como | QItemSelectionModel::Rows);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -704,7 +710,8 @@ void AbaItens::PesquisaOrdemVenda() {
 void AbaItens::TurnoAlterado(db::Field &f) {
     // a customer order typed in the grid moves the allocation
     if (f.name().compare(u"ID_ORDEM_VENDA", Qt::CaseInsensitive) == 0) {
-        if (Itens().state() == db::DataSetState::Edit && !m_ed.F_DetalheItem->isVisible() && !m_gravandoGrade) {
+        if (Itens().state() == db::DataSetState::Edit && !m_ed.F_DetalheItem->isVisible() &&
+            !m_gravandoGrade) {
             m_gravandoGrade = true;
             struct Fim {
                 bool &b;

@@ -3,6 +3,7 @@
 #include "editor/ItemRegras.h"
 #include "platform/db/UpdateSql.h"
 
+#include <QItemSelectionModel>
 #include <QList>
 #include <QObject>
 #include <QVariant>
@@ -57,6 +58,7 @@ private:
     void AntesDeGravar();
     void DepoisDeGravar();
     void TurnoAlterado(db::Field &f);
+    void Marca(QItemSelectionModel::SelectionFlag como);
     void RegeneraInsumos();
     void Recusa(const item_regras::Recusa &r);
 

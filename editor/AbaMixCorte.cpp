@@ -31,8 +31,10 @@ AbaMixCorte::AbaMixCorte(TF_ProgramacaoOrdemProducaoDetalhe &editor) : QObject(&
         b->setToolTip(dica);
         return b;
     };
-    b_incluiMixCorte = botao("b_incluiMixCorte", QStringLiteral("Inclui"), QStringLiteral("Inclui Mix Corte"));
-    b_excluiMixCorte = botao("b_excluiMixCorte", QStringLiteral("Exclui"), QStringLiteral("Exclui Mix Corte"));
+    b_incluiMixCorte =
+        botao("b_incluiMixCorte", QStringLiteral("Inclui"), QStringLiteral("Inclui Mix Corte"));
+    b_excluiMixCorte =
+        botao("b_excluiMixCorte", QStringLiteral("Exclui"), QStringLiteral("Exclui Mix Corte"));
     auto *barra = new QHBoxLayout;
     barra->addWidget(b_incluiMixCorte);
     barra->addWidget(b_excluiMixCorte);
@@ -44,8 +46,9 @@ AbaMixCorte::AbaMixCorte(TF_ProgramacaoOrdemProducaoDetalhe &editor) : QObject(&
     modelo->setReadOnly(true);
     grdMixCorte->setModel(modelo);
     grdMixCorte->setReadOnly(true);
-    const std::pair<const char *, const char *> cols[] = {
-        {"ID_MIX_CORTE", "Código"}, {"DESCRICAO_MIX_CORTE", "Descrição"}, {"QUANTIDADE_PROGRAMADA", "Programado"}};
+    const std::pair<const char *, const char *> cols[] = {{"ID_MIX_CORTE", "Código"},
+                                                          {"DESCRICAO_MIX_CORTE", "Descrição"},
+                                                          {"QUANTIDADE_PROGRAMADA", "Programado"}};
     for (const auto &[campo, legenda] : cols) {
         grid::Column c;
         c.field = QString::fromLatin1(campo);
@@ -58,7 +61,8 @@ AbaMixCorte::AbaMixCorte(TF_ProgramacaoOrdemProducaoDetalhe &editor) : QObject(&
     Q_MixCorte->OnNewRecord = [this](db::DataSet &ds) {
         ds.fieldByName(QStringLiteral("ID_ITEM_TABELA_PCP_MIX"))
             .setValue(ProximoSequencial(QStringLiteral("TAVRO_PCP.SQ_ITEM_TABELA_PCP_MIX")));
-        ds.fieldByName(QStringLiteral("ID_TABELA_PCP")).setValue(m_ed.MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).value());
+        ds.fieldByName(QStringLiteral("ID_TABELA_PCP"))
+            .setValue(m_ed.MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).value());
     };
     // A stored or deleted mix is written with the items it gives, in one transaction.
     auto grava = [this](db::DataSet &ds) {
@@ -66,7 +70,8 @@ AbaMixCorte::AbaMixCorte(TF_ProgramacaoOrdemProducaoDetalhe &editor) : QObject(&
         ds.applyUpdates();
         db::Query q(DataBase());
         q.sql() = itens_sql::AtualizaProdutosMix();
-        q.params().setFloat(QStringLiteral("ID_TABELA_PCP"), m_ed.MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).value());
+        q.params().setFloat(QStringLiteral("ID_TABELA_PCP"),
+                            m_ed.MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).value());
         q.open();
         tx.commit();
         Regenera();
@@ -74,8 +79,10 @@ AbaMixCorte::AbaMixCorte(TF_ProgramacaoOrdemProducaoDetalhe &editor) : QObject(&
     Q_MixCorte->AfterPost = grava;
     Q_MixCorte->AfterDelete = grava;
 
-    connect(b_incluiMixCorte, &QToolButton::clicked, this, [this] { guard::run([this] { IncluiMixCorte(); }); });
-    connect(b_excluiMixCorte, &QToolButton::clicked, this, [this] { guard::run([this] { ExcluiMixCorte(); }); });
+    connect(b_incluiMixCorte, &QToolButton::clicked, this,
+            [this] { guard::run([this] { IncluiMixCorte(); }); });
+    connect(b_excluiMixCorte, &QToolButton::clicked, this,
+            [this] { guard::run([this] { ExcluiMixCorte(); }); });
     // the list follows the order the editor shows
     m_ed.Q_ItemTabelaPCP->AfterOpen.add([this](db::DataSet &) { Abre(); });
 }
@@ -83,6 +90,8 @@ AbaMixCorte::AbaMixCorte(TF_ProgramacaoOrdemProducaoDetalhe &editor) : QObject(&
 AbaMixCorte::~AbaMixCorte() = default;
 
 void AbaMixCorte::Abre() {
+    if (m_regenerando)
+        return;
     Q_MixCorte->close();
     Q_MixCorte->params().setFloat(QStringLiteral("ID_TABELA_PCP"),
                                   m_ed.MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).value());
@@ -90,8 +99,16 @@ void AbaMixCorte::Abre() {
 }
 
 void AbaMixCorte::Regenera() {
-    TF_ProgramacaoOrdemProducaoDetalhe::ReabrePreservandoPosicao(*m_ed.Q_OrdemProducao);
-    TF_ProgramacaoOrdemProducaoDetalhe::ReabrePreservandoPosicao(*m_ed.Q_ItemTabelaPCP);
+    // the mix list is being stored: it is not reopened with the items
+    m_regenerando = true;
+    struct Fim {
+        bool &b;
+        ~Fim() { b = false; }
+    } fim{m_regenerando};
+    for (db::DataSet *ds : {m_ed.Q_OrdemProducao.get(), m_ed.Q_ItemTabelaPCP.get()}) {
+        ds->close();
+        ds->open();
+    }
 }
 
 void AbaMixCorte::IncluiMixCorte() {

@@ -17,7 +17,6 @@ class Grid;
 // The "Mix Corte " tab: the order's cut mixes; each stored or deleted mix regenerates the order's
 // items and raw material.
 class AbaMixCorte : public QObject {
-    Q_OBJECT
 public:
     explicit AbaMixCorte(TF_ProgramacaoOrdemProducaoDetalhe &editor);
     ~AbaMixCorte() override;
@@ -34,4 +33,5 @@ private:
     void Regenera();
     TF_ProgramacaoOrdemProducaoDetalhe &m_ed;
     db::UpdateSql m_upd;
+    bool m_regenerando = false;
 };

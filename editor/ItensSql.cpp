@@ -134,7 +134,9 @@ QStringList InsereItem() {
     const QStringList c = ColunasGravadas();
     QStringList v;
     for (const QString &x : c)
-        v << (x == u"FATOR_RASTREABILIDADE_DESOSSA" ? QStringLiteral("coalesce(cast(:%1 as numeric), 0)").arg(x) : u':' + x);
+        v << (x == u"FATOR_RASTREABILIDADE_DESOSSA"
+                  ? QStringLiteral("coalesce(cast(:%1 as numeric), 0)").arg(x)
+                  : u':' + x);
     return {QStringLiteral("insert into tavro_pcp.item_tabela_pcp (") +
                 c.join(QStringLiteral(", ")).toLower() + u')',
             QStringLiteral("values (") + v.join(QStringLiteral(", ")) + u')'};

@@ -2,12 +2,12 @@
 
 #include "dialogs/FichaTecnicaItem.h"
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheIncluirMixCorte.h"
-#include "dialogs/U_ProgramacaoOrdemProducaoDetalheTara.h"
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheItem.h"
+#include "dialogs/U_ProgramacaoOrdemProducaoDetalheTara.h"
 #include "editor/AbaItens.h"
 #include "editor/AbaMixCorte.h"
-#include "framework/NumEdit.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
+#include "framework/NumEdit.h"
 #include "platform/db/DataControls.h"
 
 #include <QCheckBox>
@@ -111,8 +111,8 @@ protected:
 };
 
 TEST_F(Itens, ANewItemTakesItsDefaultsAndIsStoredThroughTheDialog) {
-    ordem(1, 1, "'2023-03-15'", "turno1 = 1");
-    edita(1, 1, [&](Ed &ed) {
+    ordem(1, 2, "'2023-03-15'", "turno1 = 1");
+    edita(1, 2, [&](Ed &ed) {
         noDialogo(
             ed, [&] { ed.b_incluiItem->click(); },
             [&](Dlg &d) {
@@ -365,7 +365,8 @@ TEST_F(Itens, TheCutMixStoresChangesAndDeletesItsRowsAndRegeneratesTheItems) {
         ed.AbaItensProduzir->MixCorte->b_incluiMixCorte->click();
     };
     const QString itens = QStringLiteral(
-        "select coalesce(string_agg(sequencial_produto || ':' || quantidade_produzir || ':' || qtd_minima_pecas, ',' "
+        "select coalesce(string_agg(sequencial_produto || ':' || quantidade_produzir || ':' || "
+        "qtd_minima_pecas, ',' "
         "order by sequencial_produto), '-') from tavro_pcp.item_tabela_pcp where id_tabela_pcp = 1");
     edita(1, 1, [&](Ed &ed) {
         programa(ed, "99", 1000);
@@ -404,7 +405,8 @@ TEST_F(Itens, TheBoxTareIsNeverConfirmedEmptyUnlessCleared) {
     });
     EXPECT_EQ(t.exec(), QDialog::Accepted);
     EXPECT_TRUE(confirmado);
-    EXPECT_EQ(messages.back().text, QStringLiteral("Atenção! Esta operação irá alterar a tara da caixa de todos os "
-                                                   "registros selecionados! Deseja continuar?"));
+    EXPECT_EQ(messages.back().text,
+              QStringLiteral("Atenção! Esta operação irá alterar a tara da caixa de todos os "
+                             "registros selecionados! Deseja continuar?"));
     EXPECT_TRUE(t.edtTara->text().isEmpty());
 }
