@@ -42,10 +42,14 @@ double bare(double id, int *rows) {
 }
 
 bool abre(TF_ProgramacaoOrdemProducao &w, const char *descricao, double *id) {
+    // the plant's large order; on a smaller plant, the order with the most items
     db::Query o(DataBase(),
-                QStringLiteral("select t.id_tabela_pcp, t.id_linha_producao, cast(t.data_programacao as "
-                               "date) from tavro_pcp.tabela_pcp t where t.descricao = :D "
-                               "order by t.id_tabela_pcp limit 1"));
+                QStringLiteral(
+                    "select t.id_tabela_pcp, t.id_linha_producao, cast(t.data_programacao as date)\n"
+                    "  from tavro_pcp.tabela_pcp t\n"
+                    " where t.data_programacao is not null and t.data_fechamento is null\n"
+                    " order by (t.descricao = :D) desc, (select count(*) from tavro_pcp.item_tabela_pcp i\n"
+                    "          where i.id_tabela_pcp = t.id_tabela_pcp) desc, t.id_tabela_pcp limit 1"));
     o.params().setText(QStringLiteral("D"), QString::fromLatin1(descricao));
     o.open();
     if (o.eof())
@@ -77,7 +81,7 @@ int main(int argc, char **argv) {
     QApplication::processEvents();
     double id = 0;
     if (!abre(w, "OP GRANDE", &id)) {
-        std::fprintf(stderr, "no large order: build the plant with scale 10 or more\n");
+        std::fprintf(stderr, "no order to open\n");
         return 1;
     }
     std::vector<double> lista, nua, grava;
