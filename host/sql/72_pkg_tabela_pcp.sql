@@ -43,20 +43,18 @@ CREATE FUNCTION tavro_pcp.explode_ficha_tecnica(p_id_ficha_tecnica numeric)
 RETURNS TABLE (id_ficha_tecnica_item numeric, especie varchar, tipo varchar, codigo_material numeric,
                sequencial_produto numeric, id_processo numeric, codigo_unidade_medida varchar, quantidade numeric)
 LANGUAGE sql STABLE AS $$
-    -- a component already on its own path (a sheet containing itself) adds nothing
-    WITH RECURSIVE arvore(id_ficha_tecnica, fator, nivel, caminho) AS (
-        SELECT p_id_ficha_tecnica, 1::numeric, 1, ARRAY[p_id_ficha_tecnica]
+    WITH RECURSIVE arvore(id_ficha_tecnica, fator, nivel) AS (
+        SELECT p_id_ficha_tecnica, 1::numeric, 1
         UNION ALL
-        SELECT fi.id_ficha_tecnica_componente, a.fator * fi.quantidade * coalesce(f.fator, 1), a.nivel + 1,
-               a.caminho || fi.id_ficha_tecnica_componente
+        SELECT fi.id_ficha_tecnica_componente, a.fator * fi.quantidade * coalesce(f.fator, 1), a.nivel + 1
           FROM arvore a
           JOIN tavro_pcp.ficha_tecnica_item fi ON fi.id_ficha_tecnica = a.id_ficha_tecnica
           JOIN tavro_pcp.ficha_tecnica f ON f.id_ficha_tecnica = fi.id_ficha_tecnica_componente
-         WHERE fi.tipo = 'C' AND a.nivel < 6 AND fi.id_ficha_tecnica_componente <> ALL (a.caminho)
+         WHERE fi.tipo = 'C' AND a.nivel < 6
     )
     SELECT fi.id_ficha_tecnica_item, fi.especie, fi.tipo, fi.codigo_material, fi.sequencial_produto,
            fi.id_processo, fi.codigo_unidade_medida, a.fator * fi.quantidade
-      FROM (SELECT id_ficha_tecnica, fator FROM arvore) a
+      FROM arvore a
       JOIN tavro_pcp.ficha_tecnica_item fi ON fi.id_ficha_tecnica = a.id_ficha_tecnica
      WHERE fi.tipo IS DISTINCT FROM 'C' OR fi.id_ficha_tecnica_componente IS NULL
 $$;

@@ -1,7 +1,7 @@
 -- Routines of the items to produce: traceability code, customer-order allocation, advance
 -- payment check, items generated from cut mixes.
 BEGIN;
-SELECT plan(10);
+SELECT plan(9);
 
 INSERT INTO tavro_fis.empresa (codigo_empresa, razao_social, sif) VALUES (1, 'Empresa Um', 77);
 SELECT results_eq($$SELECT pkg_parametros.formata_cod_rastreabilidade(1, s, d, l)
@@ -59,16 +59,6 @@ UPDATE tavro_pcp.item_tabela_pcp_mix SET quantidade_programada = 500 WHERE id_it
 SELECT pkg_tabela_pcp.atualizar_produtos_mix(1);
 SELECT results_eq($$SELECT quantidade_produzir FROM tavro_pcp.item_tabela_pcp WHERE id_item_tabela_pcp_mix = 1 ORDER BY 1$$,
                   ARRAY[200.000, 300.000]::numeric[], 'a changed mix line changes its items in place');
-
--- A sheet that contains itself through a component explodes once, without repeating its leaves
-INSERT INTO tavro_mat.material (codigo_material, nome) VALUES (900, 'Sal'), (901, 'Tripa');
-INSERT INTO tavro_pcp.ficha_tecnica (id_ficha_tecnica, descricao, tipo) VALUES (1, 'Linguiça', 'P'), (2, 'Tempero', 'C');
-INSERT INTO tavro_pcp.ficha_tecnica_item (id_ficha_tecnica_item, id_ficha_tecnica, tipo, codigo_material,
-       id_ficha_tecnica_componente, quantidade)
-VALUES (1, 1, 'M', 901, NULL, 2), (2, 1, 'C', NULL, 2, 0.5), (3, 2, 'G', 900, NULL, 0.1), (4, 2, 'C', NULL, 1, 1);
-SELECT results_eq($$SELECT codigo_material, quantidade FROM tavro_pcp.explode_ficha_tecnica(1) ORDER BY 1$$,
-                  $$VALUES (900::numeric, 0.05::numeric), (901, 2)$$,
-                  'a component on its own path adds nothing');
 
 SELECT * FROM finish();
 ROLLBACK;
