@@ -11,30 +11,6 @@ QString turno(int n, const char *tabela) {
 }
 } // namespace
 
-QStringList Itens() {
-    return {
-        QStringLiteral("/*PRG# 7174*/"),
-        QStringLiteral(
-            "select i.id_item_tabela_pcp, i.id_tabela_pcp, i.sequencial_produto, p.codigo_produto,"),
-        QStringLiteral("       p.descricao as descricao_produto, i.quantidade_produzir, i.id_ordem_venda,"),
-        QStringLiteral("       cast(i.tipo_unidade_medida as text) as tipo_unidade_medida,"),
-        QStringLiteral("       case i.tipo_unidade_medida when 'U' then 'CX' when 'P' then 'KG' end as "
-                       "unidade_medida,"),
-        QStringLiteral("       case i.situacao when 'A' then 'Ativo' when 'C' then 'Concluído' when 'P' then "
-                       "'Pausa' end as descricao_situacao,"),
-        turno(1, "i") + u',',
-        turno(2, "i") + u',',
-        turno(3, "i") + u',',
-        turno(4, "i"),
-        QStringLiteral("  from tavro_pcp.item_tabela_pcp i"),
-        QStringLiteral("  left join tavro_ven.produto p on p.sequencial_produto = i.sequencial_produto"),
-        QStringLiteral("  left join tavro_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp"),
-        QStringLiteral("  left join tavro_pcp.linha_producao_processo lp on lp.id_linha_producao = "
-                       "t.id_linha_producao and lp.id_processo = i.id_processo"),
-        QStringLiteral(" where i.id_tabela_pcp = :ID_TABELA_PCP"),
-        QStringLiteral(" order by coalesce(lp.sequencia, 0), i.id_item_tabela_pcp")};
-}
-
 QStringList MateriaPrima() {
     return {QStringLiteral("/*PRG# 7175*/"),
             QStringLiteral("select o.id_ordem_producao, o.id_tabela_pcp, p.codigo_produto, p.descricao as "

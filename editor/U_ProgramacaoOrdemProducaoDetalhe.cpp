@@ -5,6 +5,7 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateria.h"
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual.h"
 #include "editor/AbaInsumos.h"
+#include "editor/AbaItens.h"
 #include "editor/AbaMateriaPrima.h"
 #include "editor/AbaPesagemManual.h"
 #include "editor/IJanelaProgramacao.h"
@@ -269,7 +270,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::CriaAbas() {
     for (auto *q : {&Q_ItemTabelaPCP, &Q_OrdemProducao, &Q_Insumos, &Q_EscalaAbate, &Q_Linha,
                     &Q_ParametrosPCP, &Q_Status})
         *q = std::make_unique<db::DataSet>(base, this);
-    Q_ItemTabelaPCP->sql() = detalhe_sql::Itens();
     Q_OrdemProducao->sql() = detalhe_sql::MateriaPrima();
     Q_Insumos->sql() = detalhe_sql::Insumos();
     Q_EscalaAbate->sql() = detalhe_sql::EscalaAbate();
@@ -302,24 +302,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::CriaAbas() {
                                 QStringLiteral("TURNO4")};
     const QStringList legTurnos = {QStringLiteral("1o."), QStringLiteral("2o."), QStringLiteral("3o."),
                                    QStringLiteral("4o.")};
-    b_incluiItem =
-        Botao(tsItensAProduzir, "b_incluiItem", QStringLiteral("Inclui"), QStringLiteral("Inclui Item"));
-    b_alteraTara = Botao(tsItensAProduzir, "b_alteraTara", QStringLiteral("Tara"),
-                         QStringLiteral("Alterar Tara da Caixa"));
-    b_excluiItem =
-        Botao(tsItensAProduzir, "b_excluiItem", QStringLiteral("Exclui"), QStringLiteral("Exclui Item"));
-    b_imprimirEtiqueta = Botao(tsItensAProduzir, "b_imprimirEtiqueta", QStringLiteral("Etiquetas"),
-                               QStringLiteral("Imprimir Etiqueta"));
-    barra(tsItensAProduzir, {b_incluiItem, b_alteraTara, b_excluiItem, b_imprimirEtiqueta});
-    grdItens = CriaLista(tsItensAProduzir, "grdItens", Q_ItemTabelaPCP.get(),
-                         QStringList{QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("DESCRICAO_PRODUTO"),
-                                     QStringLiteral("QUANTIDADE_PRODUZIR"), QStringLiteral("UNIDADE_MEDIDA"),
-                                     QStringLiteral("DESCRICAO_SITUACAO")} +
-                             turnos,
-                         QStringList{QStringLiteral("Código"), QStringLiteral("Descrição"),
-                                     QStringLiteral("Quantidade"), QStringLiteral("Und"),
-                                     QStringLiteral("Situação")} +
-                             legTurnos);
+    // The items tab, its list and its buttons belong to their own unit.
+    AbaItensProduzir = new AbaItens(*this);
 
     b_incluiMateriaPrima = Botao(tsMateriaPrima, "b_incluiMateriaPrima", QStringLiteral("Inclui"),
                                  QStringLiteral("Inclui Matéria-Prima"));

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <memory>
 
+class AbaItens;
 class IJanelaProgramacao;
 class AbaMateriaPrima;
 class AbaInsumos;
@@ -97,6 +98,8 @@ public:
     AbaMateriaPrima *abaMateriaPrima;
     AbaInsumos *abaInsumos;
     AbaPesagemManual *abaPesagemManual;
+    // The items tab.
+    AbaItens *AbaItensProduzir = nullptr;
 
     // Binds the header controls to the order list.
     void LigaOrdens(db::DataSource *ordens);
@@ -123,6 +126,8 @@ public:
     detalhe::LayoutAbas Abas() const { return m_abas; }
 
 protected:
+    friend class AbaItens;
+    friend class AbaMixCorte;
     void Grava() override;
     void Cancela() override;
     bool CanClose() override;

@@ -2,6 +2,7 @@
 // inputs) from "&Altera" to its first paint, beside the editor's statements run bare with the same
 // parameters (the rows fetched and nothing around them).
 #include "bench/BenchModule.h"
+#include "editor/ItensSql.h"
 #include "editor/ProgramacaoDetalheSql.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
 #include "host/Module.h"
@@ -61,7 +62,12 @@ double bare(double id, double linha, double empresa, int *rows) {
         ordem(p);
         p.setFloat(QStringLiteral("SOBRA"), 0);
     });
-    *rows += fetch(detalhe_sql::Itens(), ordem);
+    *rows += fetch(itens_sql::Itens(), [&](db::Params &p) {
+        ordem(p);
+        p.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), linha);
+        p.setText(QStringLiteral("TIPO_ORDEM"), QStringLiteral("P"));
+        p.setFloat(QStringLiteral("CODIGO_EMPRESA"), 0);
+    });
     *rows += fetch(detalhe_sql::Insumos(), ordem);
     fetch(detalhe_sql::StatusOrdem(), ordem);
     return ms(t);

@@ -238,6 +238,8 @@ $$;
 CREATE FUNCTION pkg_ordem_venda.total_alocado(p_id_ordem_venda numeric, p_sequencial_produto numeric,
                                               p_codigo_empresa numeric) RETURNS numeric
 LANGUAGE sql STABLE AS $$
+    -- Counted in the unit the customer order sells the product in (kilos unless it says
+    -- boxes); the 999999999 of an item without a limit is no allocation.
     SELECT coalesce(sum(i.quantidade_produzir), 0)
       FROM tavro_pcp.item_tabela_pcp i
       JOIN tavro_pcp.tabela_pcp t ON t.id_tabela_pcp = i.id_tabela_pcp
@@ -245,6 +247,11 @@ LANGUAGE sql STABLE AS $$
        AND i.sequencial_produto = p_sequencial_produto
        AND t.situacao <> 'X'
        AND (coalesce(p_codigo_empresa, 0) = 0 OR t.codigo_empresa = p_codigo_empresa)
+       AND coalesce(i.quantidade_produzir, 0) < 999999999
+       AND coalesce(i.tipo_unidade_medida, 'P') =
+           coalesce((SELECT min(ovi.tipo_unidade) FROM tavro_ven.ordem_venda_item ovi
+                      WHERE ovi.id_ordem_venda = p_id_ordem_venda
+                        AND ovi.sequencial_produto = p_sequencial_produto), 'P')
 $$;
 
 -- 0 when the advance-payment check does not apply at production: payment
@@ -317,14 +324,24 @@ LANGUAGE sql STABLE AS $$
        AND (p_id_familia IS NULL OR e.id_familia IS NULL OR e.id_familia = p_id_familia)
 $$;
 
--- Traceability code: SIF (4 digits), slaughter date as year and day of year, lot (4 digits).
+-- Left-pads with zeros to a width without ever cutting (lpad cuts longer texts).
+CREATE FUNCTION tavro.preenche_zeros(p_texto text, p_largura integer) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN length(p_texto) >= p_largura THEN p_texto ELSE lpad(p_texto, p_largura, '0') END
+$$;
+
+-- The traceability code printed on labels: SIF (at least four digits), slaughter date as
+-- DDMMYY, slaughter lot (at least two digits; 'ØØØØ' when the order has none). Numbers are
+-- padded, never cut.
 CREATE FUNCTION pkg_parametros.formata_cod_rastreabilidade(p_codigo_empresa numeric, p_sif numeric,
-                                                           p_data_abate timestamp, p_numero_lote numeric)
+                                                           p_data_abate timestamp, p_numero_lote text)
 RETURNS text
 LANGUAGE sql STABLE AS $$
-    SELECT lpad(coalesce(p_sif, e.sif, 0)::bigint::text, 4, '0')
-           || coalesce(to_char(p_data_abate, 'YYDDD'), '00000')
-           || lpad(coalesce(p_numero_lote, 0)::bigint::text, 4, '0')
+    SELECT CASE WHEN p_data_abate IS NULL THEN NULL ELSE
+           tavro.preenche_zeros(coalesce(p_sif, e.sif, 0)::bigint::text, 4)
+           || to_char(p_data_abate, 'DDMMYY')
+           || coalesce(tavro.preenche_zeros(nullif(trim(p_numero_lote), ''), 2), 'ØØØØ') END
       FROM (SELECT 1) x
       LEFT JOIN tavro_fis.empresa e ON e.codigo_empresa = p_codigo_empresa
 $$;
+

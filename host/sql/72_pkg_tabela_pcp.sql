@@ -838,7 +838,8 @@ BEGIN
             data_producao, id_idioma, id_layout_exp, id_layout_exp_secundario, id_layout_etq_interna,
             id_layout_etq_interna_sec, id_layout_etiqueta_pallet, dias_validade, limite_minimo_peso,
             limite_maximo_peso, tolerancia, fator_rastreabilidade_desossa, registro_rotulo,
-            unidade_produzida_pallet, id_item_tabela_pcp_mix, turno1, turno2, turno3, turno4)
+            unidade_produzida_pallet, id_item_tabela_pcp_mix, turno1, turno2, turno3, turno4,
+            qtd_minima_pecas, qtd_maxima_pecas)
     SELECT nextval('tavro_pcp.sq_item_tabela_pcp'), p_id_tabela_pcp, o.codigo_empresa, c.sequencial_produto,
            c.id_processo, 'A', c.quantidade, 'P',
            coalesce((SELECT max(prioridade_producao) FROM tavro_pcp.item_tabela_pcp
@@ -849,7 +850,10 @@ BEGIN
            p.id_layout_etq_interna, p.id_layout_etq_interna_sec, p.id_layout_etq_pallet, p.dias_validade,
            coalesce(p.limite_peso_minimo, 0), coalesce(p.limite_peso_maximo, 0), 0,
            coalesce(p.fator_rastreabilidade_desossa, 0), p.registro_rotulo, 'C', c.id_item_tabela_pcp_mix,
-           coalesce(o.turno1, 0), coalesce(o.turno2, 0), coalesce(o.turno3, 0), coalesce(o.turno4, 0)
+           coalesce(o.turno1, 0), coalesce(o.turno2, 0), coalesce(o.turno3, 0), coalesce(o.turno4, 0),
+           -- piece limits are required on every stored item: the product's, else one piece
+           coalesce(nullif(p.quantidade_minima_pecas, 0), 1),
+           greatest(coalesce(nullif(p.quantidade_maxima_pecas, 0), 1), coalesce(nullif(p.quantidade_minima_pecas, 0), 1))
       FROM pcp_mix_calc c
       JOIN tavro_ven.produto p ON p.sequencial_produto = c.sequencial_produto
      WHERE NOT EXISTS (SELECT 1 FROM tavro_pcp.item_tabela_pcp i

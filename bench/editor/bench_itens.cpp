@@ -1,0 +1,128 @@
+// The items list of the plant's large order (500 items) reopened in the editor, beside the plain
+// fetch of the same rows' stored columns; and one item stored through the item dialog's save (the
+// whole rule chain, the write and the inputs regeneration), with the statements it sends.
+#include "bench/BenchModule.h"
+#include "dialogs/U_ProgramacaoOrdemProducaoDetalheItem.h"
+#include "editor/AbaItens.h"
+#include "editor/ItensSql.h"
+#include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "scheduling/U_ProgramacaoOrdemProducao.h"
+#include "session/Session.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdio>
+
+namespace {
+
+double ms(const QElapsedTimer &t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The stored columns of the order's items, fetched and read.
+double bare(double id, int *rows) {
+    QElapsedTimer t;
+    t.start();
+    db::Query q(DataBase());
+    q.setSql(QStringLiteral("select ") + itens_sql::ColunasGravadas().join(QStringLiteral(", ")).toLower() +
+             QStringLiteral(" from tavro_pcp.item_tabela_pcp where id_tabela_pcp = :ID"));
+    q.params().setFloat(QStringLiteral("ID"), id);
+    q.open();
+    std::vector<QVariant> sink;
+    *rows = 0;
+    for (; !q.eof(); q.next(), ++*rows)
+        for (int c = 0; c < q.fieldCount(); ++c)
+            sink.push_back(q.value(c));
+    return ms(t);
+}
+
+bool abre(TF_ProgramacaoOrdemProducao &w, const char *descricao, double *id) {
+    // the plant's large order; on a smaller plant, the order with the most items
+    db::Query o(DataBase(),
+                QStringLiteral(
+                    "select t.id_tabela_pcp, t.id_linha_producao, cast(t.data_programacao as date)\n"
+                    "  from tavro_pcp.tabela_pcp t\n"
+                    " where t.data_programacao is not null and t.data_fechamento is null\n"
+                    " order by (t.descricao = :D) desc, (select count(*) from tavro_pcp.item_tabela_pcp i\n"
+                    "          where i.id_tabela_pcp = t.id_tabela_pcp) desc, t.id_tabela_pcp limit 1"));
+    o.params().setText(QStringLiteral("D"), QString::fromLatin1(descricao));
+    o.open();
+    if (o.eof())
+        return false;
+    *id = o.value(0).toDouble();
+    w.EscolheLinha(o.value(1).toDouble());
+    w.cxDatePeriodo->setDate(o.value(2).toDate());
+    w.Localiza();
+    return w.LocalizaOrdem(*id, 0);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QSqlDatabase session;
+    if (!bench::openModule(&session, msg::Button::No))
+        return 1;
+    for (const char *s :
+         {"insert into tavro_pcp.usuario_linha_producao select id_linha_producao, session_user "
+          "from tavro_pcp.linha_producao on conflict do nothing",
+          "insert into tavro.usuario_empresa (codigo_empresa) select codigo_empresa "
+          "from tavro_fis.empresa on conflict do nothing"})
+        db::Query(DataBase(), QString::fromLatin1(s)).execSql();
+
+    TF_ProgramacaoOrdemProducao w;
+    w.resize(1280, 800);
+    w.show();
+    QApplication::processEvents();
+    double id = 0;
+    if (!abre(w, "OP GRANDE", &id)) {
+        std::fprintf(stderr, "no order to open\n");
+        return 1;
+    }
+    std::vector<double> lista, nua, grava;
+    int linhas = 0, rows = 0, statements = 0;
+    QTimer::singleShot(0, &w, [&] {
+        TF_ProgramacaoOrdemProducaoDetalhe *ed = w.F_Detalhe;
+        db::DataSet &itens = *ed->Q_ItemTabelaPCP;
+        for (int i = 0; i < 7; ++i) {
+            QElapsedTimer t;
+            t.start();
+            itens.close();
+            itens.open();
+            lista.push_back(ms(t));
+            linhas = itens.recordCount();
+            nua.push_back(bare(id, &rows));
+        }
+        // one item stored as the dialog's "&Grava" stores it, its quantity changed each time
+        TF_ProgramacaoOrdemProducaoDetalheItem &dlg = *ed->F_DetalheItem;
+        dlg.MainTable = &itens;
+        dlg.show();
+        for (int i = 0; i < 7; ++i) {
+            itens.first();
+            itens.edit();
+            itens.fieldByName(QStringLiteral("QUANTIDADE_PRODUZIR")).setValue(100 + i);
+            QElapsedTimer t;
+            t.start();
+            if (!guard::run([&] { dlg.Grava(); }))
+                std::fprintf(stderr, "the store was refused\n");
+            grava.push_back(ms(t));
+            statements = ed->AbaItensProduzir->statementsUltimaGravacao();
+        }
+        dlg.hide();
+        ed->reject();
+    });
+    w.B_Altera->click();
+    std::printf(
+        "items list of an order of %d items reopened: %.1f ms, plain fetch of its stored columns %.1f ms "
+        "(%d rows), ratio %.2f\n",
+        linhas, bench::median(lista), bench::median(nua), rows, bench::median(lista) / bench::median(nua));
+    std::printf(
+        "one item stored (rules, write, inputs regenerated) on that order: median %.1f ms, %d statements\n",
+        bench::median(grava), statements);
+    return 0;
+}

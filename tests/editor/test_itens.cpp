@@ -1,0 +1,412 @@
+#include "tests/scheduling/SchedulingFixture.h"
+
+#include "dialogs/FichaTecnicaItem.h"
+#include "dialogs/U_ProgramacaoOrdemProducaoDetalheIncluirMixCorte.h"
+#include "dialogs/U_ProgramacaoOrdemProducaoDetalheItem.h"
+#include "dialogs/U_ProgramacaoOrdemProducaoDetalheTara.h"
+#include "editor/AbaItens.h"
+#include "editor/AbaMixCorte.h"
+#include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
+#include "framework/NumEdit.h"
+#include "platform/db/DataControls.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+using Ed = TF_ProgramacaoOrdemProducaoDetalhe;
+using Dlg = TF_ProgramacaoOrdemProducaoDetalheItem;
+
+namespace {
+void digita(QWidget *dlg, const char *campo, const QString &texto) {
+    auto *e = dlg->findChild<QLineEdit *>(QString::fromLatin1(campo));
+    ASSERT_TRUE(e) << campo;
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, texto);
+    QTest::keyClick(e, Qt::Key_Tab);
+}
+} // namespace
+
+// Products, a lot and a language of the company, on the fixture's lines.
+class Itens : public SchedulingFixture {
+protected:
+    void SetUp() override {
+        SchedulingFixture::SetUp();
+        database->exec(R"(
+            insert into tavro_ven.linha (sequencial_linha, codigo_linha, descricao, origem) values (1, 'L1', 'Bovinos', 'P');
+            insert into tavro_pcp.idioma values (1, 'Português'), (2, 'Inglês');
+            insert into tavro_ven.produto (sequencial_produto, codigo_produto, descricao, sequencial_linha,
+                id_idioma_etiqueta, limite_peso_minimo, limite_peso_maximo, quantidade_minima_pecas,
+                quantidade_maxima_pecas) values
+                (101, '101', 'Picanha', 1, 1, 10, 30, 1, 4), (102, '102', 'Alcatra', 1, 1, 5, 25, 1, 2),
+                (103, '103', 'Sem Limite', 1, 1, null, null, 1, 1), (104, '104', 'Sem Idioma', 1, null, 1, 2, 1, 1);
+            insert into tavro_pcp.parametro_lote (id_parametro_lote, codigo_empresa, numero_lote, descricao, operacao)
+                values (1, 1, 10, 'Lote Produção', 'PR'), (2, 1, 20, 'Lote Reprocesso', 'RP');
+            select setval('tavro_pcp.sq_item_tabela_pcp', 500);
+        )");
+    }
+
+    // Opens order `id` of line `linha` in the editor, on its items tab, runs `f` and leaves.
+    void edita(int id, int linha, const std::function<void(Ed &)> &f) {
+        auto &w = abre(linha);
+        if (linha == 2)
+            periodo(QDate(2023, 3, 1), QDate(2023, 3, 31));
+        else
+            baseDate(QDate(2023, 3, 15));
+        ASSERT_TRUE(w.LocalizaOrdem(id, 0)) << id;
+        if (w.PageControl1->currentWidget() == w.TabProgramada)
+            ASSERT_TRUE(escolheItem(id)) << id;
+        bool aberto = false;
+        onNextModal([&](QWidget *) {
+            aberto = true;
+            Ed &ed = *w.F_Detalhe;
+            ed.PageControl1->setCurrentWidget(ed.tsItensAProduzir);
+            f(ed);
+            answer = msg::Button::No;
+            if (ed.isVisible())
+                QTest::mouseClick(ed.B_Sair, Qt::LeftButton);
+            if (ed.isVisible())
+                ed.reject();
+        });
+        w.B_Altera->click();
+        EXPECT_TRUE(aberto);
+    }
+    // Runs `f` on the item dialog that `abre` opens, then leaves it without saving.
+    void noDialogo(Ed &ed, const std::function<void()> &abreDialogo, const std::function<void(Dlg &)> &f) {
+        onNextModal(
+            [&](QWidget *) {
+                Dlg &d = *ed.F_DetalheItem;
+                f(d);
+                const msg::Button antes = answer;
+                answer = msg::Button::No;
+                if (d.isVisible())
+                    QTest::mouseClick(d.B_Sair, Qt::LeftButton);
+                if (d.isVisible())
+                    d.reject();
+                answer = antes;
+            },
+            &ed);
+        abreDialogo();
+    }
+    static QVariant campo(Ed &ed, const char *c) {
+        return ed.Q_ItemTabelaPCP->fieldByName(QString::fromLatin1(c)).value();
+    }
+    void item(int id, int ordem, int produto, const QString &extra = {}) {
+        database->exec(
+            QStringLiteral("insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, "
+                           "codigo_empresa, sequencial_produto, quantidade_produzir, prioridade_producao) "
+                           "values (%1, %2, 1, %3, 100, %1)")
+                .arg(id)
+                .arg(ordem)
+                .arg(produto));
+        if (!extra.isEmpty())
+            database->exec(
+                QStringLiteral("update tavro_pcp.item_tabela_pcp set %1 where id_item_tabela_pcp = %2")
+                    .arg(extra)
+                    .arg(id));
+    }
+};
+
+TEST_F(Itens, ANewItemTakesItsDefaultsAndIsStoredThroughTheDialog) {
+    ordem(1, 2, "'2023-03-15'", "turno1 = 1");
+    edita(1, 2, [&](Ed &ed) {
+        noDialogo(
+            ed, [&] { ed.b_incluiItem->click(); },
+            [&](Dlg &d) {
+                // the first item of an order copies nothing
+                EXPECT_EQ(campo(ed, "QUANTIDADE_PRODUZIR").toDouble(), 999999999);
+                EXPECT_EQ(campo(ed, "SITUACAO").toString(), QStringLiteral("A"));
+                EXPECT_EQ(campo(ed, "TIPO_UNIDADE_MEDIDA").toString(), QStringLiteral("P"));
+                EXPECT_EQ(campo(ed, "QTD_MINIMA_PECAS").toDouble(), 1);
+                EXPECT_EQ(campo(ed, "QTD_MAXIMA_PECAS").toDouble(), 1);
+                EXPECT_EQ(campo(ed, "FORMATO_DATA_ETIQUETA").toString(), QStringLiteral("DD/MM/YYYY"));
+                EXPECT_EQ(campo(ed, "IMPRIME_RASTREABILIDADE").toInt(), 1);
+                EXPECT_EQ(campo(ed, "TURNO1").toInt(), 1);
+                EXPECT_EQ(campo(ed, "TURNO2").toInt(), 0);
+                EXPECT_TRUE(campo(ed, "CODIGO_PRODUTO").toString().isEmpty());
+                EXPECT_GT(campo(ed, "ID_ITEM_TABELA_PCP").toDouble(), 500);
+                digita(&d, "CODIGO_PRODUTO", QStringLiteral("101"));
+                EXPECT_EQ(d.NOME_PRODUTO->text(), QStringLiteral("Picanha"));
+                EXPECT_EQ(campo(ed, "PRIORIDADE_PRODUCAO").toInt(), 1);
+                digita(&d, "NUMERO_LOTE", QStringLiteral("10"));
+                EXPECT_EQ(campo(ed, "ID_PARAMETRO_LOTE").toInt(), 1);
+                digita(&d, "QUANTIDADE_PRODUZIR", QStringLiteral("250"));
+                QTest::mouseClick(d.B_Grava, Qt::LeftButton);
+                EXPECT_FALSE(d.isVisible()) << textos().join(u'|').toStdString();
+            });
+        EXPECT_EQ(ed.Q_ItemTabelaPCP->recordCount(), 1);
+    });
+    EXPECT_EQ(
+        sql("select string_agg(concat_ws(':', sequencial_produto, quantidade_produzir, limite_minimo_peso, "
+            "limite_maximo_peso, qtd_minima_pecas, qtd_maxima_pecas, id_idioma, prioridade_producao, "
+            "id_parametro_lote, situacao, turno1, fator_rastreabilidade_desossa), ',') "
+            "from tavro_pcp.item_tabela_pcp"),
+        QStringLiteral("101:250:10:30:1:1:1:1:1:A:1:0"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Itens, ASecondItemCopiesTheLastOneAndTakesTheNextPriority) {
+    ordem(1, 1, "'2023-03-15'");
+    item(7, 1, 101, "id_parametro_lote = 1, id_idioma = 2, prioridade_producao = 3");
+    edita(1, 1, [&](Ed &ed) {
+        noDialogo(
+            ed, [&] { ed.b_incluiItem->click(); },
+            [&](Dlg &) {
+                EXPECT_EQ(campo(ed, "CODIGO_PRODUTO").toString(), QStringLiteral("101"));
+                EXPECT_EQ(campo(ed, "ID_IDIOMA").toInt(), 2);
+                EXPECT_EQ(campo(ed, "NUMERO_LOTE").toInt(), 10);
+                EXPECT_EQ(campo(ed, "PRIORIDADE_PRODUCAO").toInt(), 4);
+            });
+    });
+    EXPECT_EQ(sql("select count(*) from tavro_pcp.item_tabela_pcp"), QStringLiteral("1"))
+        << "leaving stores nothing";
+}
+
+TEST_F(Itens, RefusalsOfTheDialogStoreNothingAndKeepTheItemInEdit) {
+    ordem(1, 1, "'2023-03-15'");
+    const struct {
+        const char *produto, *lote, *texto;
+    } casos[] = {
+        {"103", "10", "Atenção! Limite Peso Mínimo não informado na Aba Parâmetros Adicionais."},
+        {"104", "10", "Atenção! Informe o Idioma na aba \"Layout Etiquetas\""},
+        {"101", "20", "Lote não permitido! Utilize lotes que sejam do tipo \"Produção\"."},
+    };
+    for (const auto &c : casos) {
+        messages.clear();
+        edita(1, 1, [&](Ed &ed) {
+            noDialogo(
+                ed, [&] { ed.b_incluiItem->click(); },
+                [&](Dlg &d) {
+                    digita(&d, "CODIGO_PRODUTO", QString::fromLatin1(c.produto));
+                    digita(&d, "NUMERO_LOTE", QString::fromLatin1(c.lote));
+                    digita(&d, "QUANTIDADE_PRODUZIR", QStringLiteral("50"));
+                    QTest::mouseClick(d.B_Grava, Qt::LeftButton);
+                    EXPECT_TRUE(d.isVisible()) << c.texto;
+                    EXPECT_EQ(ed.Q_ItemTabelaPCP->state(), db::DataSetState::Insert) << c.texto;
+                });
+        });
+        EXPECT_TRUE(textos().contains(QString::fromUtf8(c.texto))) << textos().join(u'|').toStdString();
+        EXPECT_EQ(sql("select count(*) from tavro_pcp.item_tabela_pcp"), QStringLiteral("0")) << c.texto;
+    }
+}
+
+TEST_F(Itens, TheCustomerOrderIsFilledOnlyWhenOneSellsTheProduct) {
+    database->exec(R"(
+        insert into tavro_ven.ordem_venda (id_ordem_venda, codigo_empresa, descricao) values
+            (40, 1, 'OV 40'), (41, 1, 'OV 41'), (42, 1, 'OV 42');
+        insert into tavro_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, sequencial_produto, quantidade)
+            values (1, 40, 101, 500), (2, 41, 102, 10), (3, 42, 102, 20);
+    )");
+    ordem(1, 1, "'2023-03-15'");
+    edita(1, 1, [&](Ed &ed) {
+        noDialogo(
+            ed, [&] { ed.b_incluiItem->click(); },
+            [&](Dlg &d) {
+                digita(&d, "CODIGO_PRODUTO", QStringLiteral("101"));
+                EXPECT_EQ(campo(ed, "ID_ORDEM_VENDA").toInt(), 40);
+                EXPECT_EQ(d.DESCRICAO_ORDEM_VENDA->text(), QStringLiteral("OV 40"));
+                digita(&d, "CODIGO_PRODUTO", QStringLiteral("102"));
+                EXPECT_EQ(campo(ed, "ID_ORDEM_VENDA").toInt(), 40) << "two customer orders: none chosen";
+            });
+    });
+}
+
+TEST_F(Itens, DeletingSkipsProducedItemsAndRegeneratesTheInputs) {
+    ordem(1, 1, "'2023-03-15'");
+    item(7, 1, 101);
+    item(8, 1, 102);
+    item(9, 1, 103);
+    database->exec(R"(
+        insert into tavro_pcp.lote_entrada (id_tabela_pcp, id_item_tabela_pcp, sequencial_produto, peso, producao)
+            values (1, 7, 101, 12.5, 1);
+        insert into tavro_mat.unidade_medida (codigo_unidade_medida, descricao) values ('UN', 'Unidade')
+            on conflict do nothing;
+        insert into tavro_mat.material (codigo_material, nome, codigo_unidade_medida) values (900, 'Caixa', 'UN');
+        insert into tavro_pcp.item_tabela_pcp_insumo (id_item_tabela_pcp_insumo, id_tabela_pcp, sequencial_produto,
+            codigo_material, origem) values (1, 1, 102, 900, 'M'), (2, 1, 101, 900, 'M');
+    )");
+    edita(1, 1, [&](Ed &ed) {
+        // nothing selected
+        ed.AbaItensProduzir->DesmarcarTodos();
+        ed.b_excluiItem->click();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().text,
+                  QStringLiteral("É necessário selecionar o(s) item(s) a ser(em) excluídos!"));
+        // all three: the produced one stays
+        answer = msg::Button::Yes;
+        ed.AbaItensProduzir->b_selecionarTodos->click();
+        ed.b_excluiItem->click();
+        EXPECT_EQ(messages.back().text,
+                  QStringLiteral(" Algum(ns) item(ns) não foram excluído(s), pois já estão produzidos.!"));
+        EXPECT_EQ(ed.Q_ItemTabelaPCP->recordCount(), 1);
+        // the produced one alone
+        ed.AbaItensProduzir->b_selecionarTodos->click();
+        ed.b_excluiItem->click();
+        EXPECT_EQ(messages.back().text, QStringLiteral(" Exclusão não permitida, item já produzido!"));
+    });
+    EXPECT_EQ(sql("select string_agg(id_item_tabela_pcp::text, ',') from tavro_pcp.item_tabela_pcp"),
+              QStringLiteral("7"));
+    EXPECT_EQ(sql("select string_agg(sequencial_produto::text, ',') from tavro_pcp.item_tabela_pcp_insumo "
+                  "where origem = 'M'"),
+              QStringLiteral("101"))
+        << "the hand-entered inputs of the deleted products go with them";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Itens, DeletingRefusesItemsWithInternalLabels) {
+    ordem(1, 1, "'2023-03-15'");
+    item(7, 1, 101);
+    database->exec("insert into tavro_pcp.impressao_etiqueta_interna values (1, 7, now(), 1)");
+    edita(1, 1, [&](Ed &ed) {
+        answer = msg::Button::Yes;
+        ed.AbaItensProduzir->b_selecionarTodos->click();
+        ed.b_excluiItem->click();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().text,
+                  QStringLiteral(" Exclusão não permitida, existem etiquetas internas impressas!"));
+    });
+    EXPECT_EQ(sql("select count(*) from tavro_pcp.item_tabela_pcp"), QStringLiteral("1"));
+}
+
+TEST_F(Itens, AShiftCellIsRefusedWhenTheOrderDoesNotWorkThatShift) {
+    ordem(1, 2, "'2023-03-15'", "turno1 = 1, turno2 = 0");
+    item(7, 1, 101,
+         "turno1 = 0, turno2 = 0, qtd_minima_pecas = 1, qtd_maxima_pecas = 1, limite_minimo_peso = 1, "
+         "limite_maximo_peso = 2, id_idioma = 1");
+    edita(1, 2, [&](Ed &ed) {
+        grid::Grid *g = ed.grdItens;
+        auto marca = [&](const char *campo) {
+            const QModelIndex i =
+                g->gridModel()->indexOfSourceRow(0, g->columnIndex(QString::fromLatin1(campo)));
+            g->gridModel()->setData(i, Qt::Checked, Qt::CheckStateRole);
+            QTest::qWait(50);
+        };
+        marca("TURNO2");
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(
+            messages.back().text,
+            QStringLiteral("Atenção! Somente é possivel alterar os Turnos informados na Ordem Produção."));
+        messages.clear();
+        marca("TURNO1");
+        EXPECT_TRUE(messages.empty()) << textos().join(u'|').toStdString();
+    });
+    EXPECT_EQ(sql("select turno1 || ':' || turno2 from tavro_pcp.item_tabela_pcp"), QStringLiteral("1:0"));
+}
+
+TEST_F(Itens, TheTechnicalSheetTreeOpensComponentsAndStopsOnASheetContainingItself) {
+    database->exec(R"(
+        update tavro_pcp.parametros set exibir_fator_ficha = 1 where codigo_empresa = 1;
+        insert into tavro_mat.unidade_medida (codigo_unidade_medida, descricao) values ('KG', 'Quilo')
+            on conflict do nothing;
+        insert into tavro_mat.material (codigo_material, nome) values (900, 'Sal'), (901, 'Tripa');
+        insert into tavro_pcp.ficha_tecnica (id_ficha_tecnica, sequencial_produto, descricao, tipo) values
+            (1, 101, 'Linguiça', 'P'), (2, null, 'Tempero', 'C');
+        update tavro_ven.produto set id_ficha_tecnica = 1 where sequencial_produto = 101;
+        insert into tavro_pcp.ficha_tecnica_item (id_ficha_tecnica_item, id_ficha_tecnica, tipo, codigo_material,
+            id_ficha_tecnica_componente, quantidade, codigo_unidade_medida) values
+            (1, 1, 'M', 901, null, 2, 'KG'),
+            (2, 1, 'C', null, 2, 0.5, 'KG'),
+            (3, 1, 'C', null, 2, 0, 'KG'),
+            (4, 2, 'M', 900, null, 0.1, 'KG'),
+            (5, 2, 'C', null, 1, 1, 'KG');
+    )");
+    QTreeWidget t;
+    ficha_tecnica::PreparaArvore(t);
+    ASSERT_TRUE(ficha_tecnica::carregaFichaTecnica(t, 101, 1));
+    QStringList linhas;
+    std::function<void(QTreeWidgetItem *, int)> anda = [&](QTreeWidgetItem *i, int nivel) {
+        linhas << QString(nivel * 2, u' ') + i->text(0) + u'|' + i->text(1);
+        for (int k = 0; k < i->childCount(); ++k)
+            anda(i->child(k), nivel + 1);
+    };
+    for (int k = 0; k < t.topLevelItemCount(); ++k)
+        anda(t.topLevelItem(k), 0);
+    EXPECT_EQ(linhas.join(u'\n'), QStringLiteral("Tempero|0,5\n"
+                                                 "  Linguiça|1\n"
+                                                 "  Sal|0,1\n"
+                                                 "Tempero| \n"
+                                                 "  Linguiça|1\n"
+                                                 "  Sal|0,1\n"
+                                                 "Tripa|2"))
+        << linhas.join(u'\n').toStdString();
+    EXPECT_FALSE(ficha_tecnica::carregaFichaTecnica(t, 102, 1)) << "a product without a sheet hides the tab";
+    EXPECT_EQ(t.topLevelItemCount(), 0);
+}
+
+TEST_F(Itens, TheCutMixStoresChangesAndDeletesItsRowsAndRegeneratesTheItems) {
+    database->exec(R"(
+        insert into tavro_pcp.procedencia (id_procedencia, descricao) values (1, 'Abate Próprio');
+        insert into tavro_pcp.mix_corte values (1, 'Traseiro'), (2, 'Dianteiro');
+        insert into tavro_pcp.mix_corte_item (id_mix_corte_item, id_mix_corte, sequencial_produto, percentual)
+            values (1, 1, 101, 60), (2, 1, 102, 40), (3, 2, 103, 100);
+        update tavro_pcp.linha_producao set utiliza_mix_corte = 1 where id_linha_producao = 1;
+    )");
+    ordem(1, 1, "'2023-03-15'");
+    auto programa = [&](Ed &ed, const char *lote, double traseiro) {
+        onNextModal(
+            [&](QWidget *w) {
+                auto *d = qobject_cast<TF_ProgramacaoOrdemProducaoDetalheIncluirMixCorte *>(w);
+                ASSERT_TRUE(d);
+                digita(d, "edtLote", QString::fromLatin1(lote));
+                digita(d, "DBEdit2", QStringLiteral("1"));
+                db::DataSet &g = *d->Q_MixCorteItens;
+                g.first();
+                g.edit();
+                g.fieldByName(QStringLiteral("QUANTIDADE_PROGRAMADA")).setValue(traseiro);
+                g.post();
+                QTest::mouseClick(d->B_OK, Qt::LeftButton);
+                if (d->isVisible())
+                    d->reject();
+            },
+            &ed);
+        ed.AbaItensProduzir->MixCorte->b_incluiMixCorte->click();
+    };
+    const QString itens = QStringLiteral(
+        "select coalesce(string_agg(sequencial_produto || ':' || quantidade_produzir || ':' || "
+        "qtd_minima_pecas, ',' "
+        "order by sequencial_produto), '-') from tavro_pcp.item_tabela_pcp where id_tabela_pcp = 1");
+    edita(1, 1, [&](Ed &ed) {
+        programa(ed, "99", 1000);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.front().text, QStringLiteral("Lote não Cadastrado!"));
+        EXPECT_EQ(sql(itens), QStringLiteral("-"));
+        messages.clear();
+        programa(ed, "10", 1000);
+        EXPECT_EQ(sql(itens), QStringLiteral("101:600.000:1,102:400.000:1"));
+        EXPECT_EQ(ed.Q_ItemTabelaPCP->recordCount(), 2) << "the items list shows the generated items";
+        programa(ed, "10", 500);
+        EXPECT_EQ(sql(itens), QStringLiteral("101:300.000:1,102:200.000:1"));
+        programa(ed, "10", 0);
+        EXPECT_EQ(sql("select count(*) from tavro_pcp.item_tabela_pcp_mix"), QStringLiteral("0"));
+        EXPECT_EQ(sql(itens), QStringLiteral("-"));
+        EXPECT_TRUE(messages.empty()) << textos().join(u'|').toStdString();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Itens, TheBoxTareIsNeverConfirmedEmptyUnlessCleared) {
+    TF_ProgramacaoOrdemProducaoDetalheTara t;
+    bool confirmado = false;
+    onNextModal([&](QWidget *) {
+        QTest::mouseClick(t.b_confirmar, Qt::LeftButton);
+        EXPECT_TRUE(t.isVisible());
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().icon, msg::Icon::Warning);
+        t.ckbLimparConteudo->click();
+        EXPECT_TRUE(t.edtTara->isReadOnly());
+        answer = msg::Button::Ok;
+        QTest::mouseClick(t.b_confirmar, Qt::LeftButton);
+        confirmado = !t.isVisible();
+        if (t.isVisible())
+            t.reject();
+    });
+    EXPECT_EQ(t.exec(), QDialog::Accepted);
+    EXPECT_TRUE(confirmado);
+    EXPECT_EQ(messages.back().text,
+              QStringLiteral("Atenção! Esta operação irá alterar a tara da caixa de todos os "
+                             "registros selecionados! Deseja continuar?"));
+    EXPECT_TRUE(t.edtTara->text().isEmpty());
+}
