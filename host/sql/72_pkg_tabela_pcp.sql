@@ -625,7 +625,7 @@ BEGIN
                    CASE WHEN p_data_abate IS NULL THEN i.rastreabilidade
                         ELSE pkg_parametros.formata_cod_rastreabilidade(
                                  l.codigo_empresa, i.sif, p_data_abate,
-                                 (SELECT pl.numero_lote FROM tavro_pcp.parametro_lote pl
+                                 (SELECT pl.numero_lote::bigint::text FROM tavro_pcp.parametro_lote pl
                                    WHERE pl.id_parametro_lote = i.id_parametro_lote)) END,
                    coalesce(i.fator_rastreabilidade_desossa, 0), i.dias_congelamento, i.dias_validade,
                    i.imprime_validade, i.imprime_data_producao, i.imprime_rastreabilidade,

@@ -4,6 +4,7 @@
 #include "session/Session.h"
 #include "tests/integration/WebhooksFixture.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -38,6 +39,17 @@ protected:
                                     " and pid <> pg_backend_pid() and backend_type = 'client backend'"))
             .toInt();
     }
+    // A closed connection's server process leaves a moment after the client let it go.
+    int outrasSessoesAposFechar() const {
+        QElapsedTimer t;
+        t.start();
+        int n = outrasSessoes();
+        while (n > 0 && t.elapsed() < 5000) {
+            QThread::msleep(20);
+            n = outrasSessoes();
+        }
+        return n;
+    }
 
     int logs() const {
         return database->scalar(QStringLiteral("select count(*) from tavro_mat.integracao_log")).toInt();
@@ -56,7 +68,7 @@ protected:
 // Sends in a row share one log session; the module's exit closes it.
 TEST_F(SessaoIntegracao, OneLogSessionForManySendsClosedAtExit) {
     const int antes = TConexao::ConexoesAbertas();
-    EXPECT_EQ(outrasSessoes(), 0);
+    EXPECT_EQ(outrasSessoesAposFechar(), 0);
     for (int i = 0; i < 5; ++i) {
         servico.enfileira({200, Ok.toUtf8(), 0});
         EXPECT_EQ(envia(QString::number(70 + i)), QStringLiteral("OK"));
@@ -66,7 +78,7 @@ TEST_F(SessaoIntegracao, OneLogSessionForManySendsClosedAtExit) {
     EXPECT_EQ(outrasSessoes(), 1);
 
     module::Exit();
-    EXPECT_EQ(outrasSessoes(), 0) << "the log session outlived the module";
+    EXPECT_EQ(outrasSessoesAposFechar(), 0) << "the log session outlived the module";
     module::Load();
     module::DBSync(database->connectionName());
 }

@@ -74,7 +74,7 @@ SELECT results_eq($$SELECT i.sequencial_produto, i.quantidade_produzir, i.tipo_u
                       FROM tavro_pcp.item_tabela_pcp i JOIN copia c USING (id_tabela_pcp) ORDER BY i.id_item_tabela_pcp$$,
                   $$SELECT 21::numeric, 10::numeric, 'U'::varchar, 9::numeric, 'A'::varchar, NULL::numeric,
                            (current_date + 5)::timestamp(0), (current_date + 5)::timestamp(0), (current_date + 4)::timestamp(0),
-                           pkg_parametros.formata_cod_rastreabilidade(1, 77, current_date + 4, 12)
+                           pkg_parametros.formata_cod_rastreabilidade(1, 77, current_date + 4, '12')
                       FROM generate_series(1, 3)$$,
                   'only the eligible product is copied, open, with a traceability code of the new slaughter date');
 SELECT results_eq($$SELECT count(*), sum(o.quantidade), bool_and(o.data_abate = current_date + 4 AND o.id_lote_abate IS NULL)
