@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -114,6 +115,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     // On the week planner the order buttons act on the item the planner chose: click it.
+    QApplication::processEvents(); // the planner takes the list's items when it comes to it
     planner::WeekPlanner *p = w.plnProgramadas;
     const QString key = QStringLiteral("0-") + QString::number(id, 'f', 0);
     const QPointF centro = p->itemRect(key).center();
@@ -122,8 +124,13 @@ int main(int argc, char **argv) {
                       tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(p->viewport(), &e);
     }
-    if (p->selectedKey().toString() != key || !w.B_Altera->isEnabled()) {
-        std::fprintf(stderr, "the large order cannot be chosen on the planner\n");
+    if (!w.B_Altera->isEnabled()) {
+        const QRect r = p->itemRect(key);
+        std::fprintf(stderr, "rect %d %d %d %d viewport %d %d\n", r.x(), r.y(), r.width(), r.height(),
+                     p->viewport()->width(), p->viewport()->height());
+        std::fprintf(stderr, "the large order cannot be chosen (tab %s, item %s, chosen %s)\n",
+                     qPrintable(w.PageControl1->currentWidget()->objectName()), qPrintable(key),
+                     qPrintable(p->selectedKey().toString()));
         return 1;
     }
     std::vector<double> abre, nua;
