@@ -91,6 +91,9 @@ void ControleProgramacao::SelecionarOP(int vSituacao, const std::vector<int> &li
     Percurso percurso(m_percorrendo);
     {
         SemControles semControles(m_ordens);
+        // The mark is never stored: set in memory on every order row at once, one notice at the end.
+        std::vector<int> ordens;
+        ordens.reserve(linhas.size());
         int anterior = -1;
         for (int row : linhas) {
             if (LinhaMae(row))
@@ -101,13 +104,9 @@ void ControleProgramacao::SelecionarOP(int vSituacao, const std::vector<int> &li
                 LegendasLiberacao << LegendaLiberacao(row);
             }
             anterior = id;
-            if (m_ordens.value(row, campo).toInt() == vSituacao)
-                continue;
-            m_ordens.setRecNo(row);
-            m_ordens.edit();
-            m_ordens.field(campo).setValue(vSituacao);
-            m_ordens.post();
+            ordens.push_back(row);
         }
+        m_ordens.setValues(campo, ordens, [vSituacao](const QVariant &) { return QVariant(vSituacao); });
     }
     if (vSituacao == 0)
         ApagaSelecao();
@@ -119,16 +118,16 @@ void ControleProgramacao::InverterSelecaoOP(const std::vector<int> &linhas) {
     const int campo = coluna("SELECIONADO");
     Percurso percurso(m_percorrendo);
     SemControles semControles(m_ordens);
+    std::vector<int> ordens;
+    ordens.reserve(linhas.size());
     int anterior = -1;
     for (int row : linhas) {
         if (row == anterior || LinhaMae(row))
             continue; // a group row and its first record are one order
         anterior = row;
-        m_ordens.setRecNo(row);
-        m_ordens.edit();
-        m_ordens.field(campo).setValue(m_ordens.field(campo).asInteger() == 1 ? 0 : 1);
-        m_ordens.post();
+        ordens.push_back(row);
     }
+    m_ordens.setValues(campo, ordens, [](const QVariant &v) { return QVariant(v.toInt() == 1 ? 0 : 1); });
 }
 
 QList<double> ControleProgramacao::AplicaTurno(int turno, int valor) {

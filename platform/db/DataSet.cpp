@@ -392,6 +392,27 @@ void DataSet::emitReset() {
     Q_EMIT currentChanged(m_current);
 }
 
+void DataSet::setValues(int field, const std::vector<int> &rows,
+                        const std::function<QVariant(const QVariant &)> &novo) {
+    requireBrowse();
+    if (field < 0 || field >= fieldCount())
+        throw DbError(QStringLiteral("Campo %1 inexistente.").arg(field));
+    for (int row : rows) {
+        if (row < 0 || row >= recordCount())
+            continue;
+        Row &r = m_rows[size_t(row)];
+        r.values[field] = novo(r.values[field]);
+        // Changed back to what is stored: nothing left to write, as a post would decide.
+        if (r.status == UpdateStatus::Modified && r.largeModified.count(true) == 0 &&
+            sameValues(r.values, r.original)) {
+            r.original.clear();
+            r.status = UpdateStatus::Unmodified;
+        }
+    }
+    if (!controlsDisabled())
+        emitReset();
+}
+
 void DataSet::enableControls() {
     if (m_disabled > 0 && --m_disabled == 0)
         emitReset();

@@ -222,6 +222,11 @@ public:
     }
 
     // Views stop following the dataset until every disable is matched by an enable.
+    // Sets one field on many rows at once, with no edit, post or per-row notice: for values that
+    // are never stored (a mark). `novo` gets the row's value and returns the new one. Views get one
+    // reset, unless controls are disabled (their enable resets them).
+    void setValues(int field, const std::vector<int> &rows,
+                   const std::function<QVariant(const QVariant &)> &novo);
     void disableControls() { ++m_disabled; }
     void enableControls();
     bool controlsDisabled() const { return m_disabled > 0; }

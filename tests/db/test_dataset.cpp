@@ -253,6 +253,38 @@ TEST_F(DataSetTest, PostsThatWriteNothingBeginNoTransaction) {
     EXPECT_EQ(tdb->scalar("select nome from pcp_t where id = 1").toString(), QStringLiteral("Alcatra Miolo"));
 }
 
+// A mark set on many rows at once: the rows change in memory, the dataset stays where and how it
+// was, nothing is written, and views get one reset.
+TEST_F(DataSetTest, SetValuesChangesManyRowsWithOneNotice) {
+    ds->open();
+    ds->setRecNo(1);
+    QSignalSpy resets(ds.get(), &DataSet::reset);
+    QSignalSpy linhas(ds.get(), &DataSet::rowChanged);
+    QSignalSpy estados(ds.get(), &DataSet::stateChanged);
+    const int qtd = ds->fieldByName("qtd").index();
+    ds->setValues(qtd, {0, 2, 7}, [](const QVariant &v) { return QVariant(v.toDouble() * 2); });
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(linhas.count(), 0);
+    EXPECT_EQ(estados.count(), 0);
+    EXPECT_EQ(ds->recNo(), 1);
+    EXPECT_EQ(ds->state(), DataSetState::Browse);
+    EXPECT_EQ(ds->value(0, qtd).toDouble(), 2469.0);
+    EXPECT_EQ(ds->value(1, qtd).toDouble(), 10.0);
+    EXPECT_EQ(ds->value(2, qtd).toDouble(), 0.0);
+    EXPECT_FALSE(ds->updatesPending());
+    EXPECT_EQ(writes(), 0);
+    // Under disabled controls the enable brings the one reset.
+    ds->disableControls();
+    ds->setValues(qtd, {1}, [](const QVariant &) { return QVariant(1); });
+    EXPECT_EQ(resets.count(), 1);
+    ds->enableControls();
+    EXPECT_EQ(resets.count(), 2);
+    // An open edit is posted first, as a move would.
+    ds->edit();
+    ds->setValues(qtd, {0}, [](const QVariant &v) { return v; });
+    EXPECT_EQ(ds->state(), DataSetState::Browse);
+}
+
 TEST_F(DataSetTest, CancelUpdatesRestoresEveryRow) {
     ds->open();
     ds->edit();
