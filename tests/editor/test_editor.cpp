@@ -41,28 +41,7 @@ protected:
     // Opens order `id` of line `linha` in the editor from the scheduling window, runs `f` on it
     // and closes it with "&Sair" when `f` left it open.
     void edita(int id, int linha, const std::function<void(Ed &)> &f) {
-        auto &w = abre(linha);
-        if (linha == 2)
-            periodo(QDate(2023, 3, 1), QDate(2023, 3, 31));
-        else
-            baseDate(QDate(2023, 3, 15));
-        ASSERT_TRUE(w.LocalizaOrdem(id, 0)) << id;
-        // On the week planner the order buttons act on the item the planner chose.
-        if (w.PageControl1->currentWidget() == w.TabProgramada) {
-            ASSERT_TRUE(escolheItem(id)) << id;
-        }
-        bool aberto = false;
-        onNextModal([&](QWidget *) {
-            aberto = true;
-            Ed &ed = *w.F_Detalhe;
-            f(ed);
-            if (ed.isVisible())
-                QTest::mouseClick(ed.B_Sair, Qt::LeftButton);
-            if (ed.isVisible())
-                ed.reject();
-        });
-        w.B_Altera->click();
-        EXPECT_TRUE(aberto);
+        EXPECT_TRUE(editaOrdem(id, linha, QDate(2023, 3, 15), f)) << id;
     }
 
     static QStringList abas(const Ed &ed) {

@@ -51,28 +51,14 @@ protected:
 
     // Opens order `id` of line `linha` in the editor, on its items tab, runs `f` and leaves.
     void edita(int id, int linha, const std::function<void(Ed &)> &f) {
-        auto &w = abre(linha);
-        if (linha == 2)
-            periodo(QDate(2023, 3, 1), QDate(2023, 3, 31));
-        else
-            baseDate(QDate(2023, 3, 15));
-        ASSERT_TRUE(w.LocalizaOrdem(id, 0)) << id;
-        if (w.PageControl1->currentWidget() == w.TabProgramada)
-            ASSERT_TRUE(escolheItem(id)) << id;
-        bool aberto = false;
-        onNextModal([&](QWidget *) {
-            aberto = true;
-            Ed &ed = *w.F_Detalhe;
-            ed.PageControl1->setCurrentWidget(ed.tsItensAProduzir);
-            f(ed);
-            answer = msg::Button::No;
-            if (ed.isVisible())
-                QTest::mouseClick(ed.B_Sair, Qt::LeftButton);
-            if (ed.isVisible())
-                ed.reject();
-        });
-        w.B_Altera->click();
-        EXPECT_TRUE(aberto);
+        EXPECT_TRUE(editaOrdem(
+            id, linha, QDate(2023, 3, 15),
+            [&](Ed &ed) {
+                ed.PageControl1->setCurrentWidget(ed.tsItensAProduzir);
+                f(ed);
+            },
+            [&](Ed &) { answer = msg::Button::No; }))
+            << id;
     }
     // Runs `f` on the item dialog that `abre` opens, then leaves it without saving.
     void noDialogo(Ed &ed, const std::function<void()> &abreDialogo, const std::function<void(Dlg &)> &f) {

@@ -72,29 +72,11 @@ protected:
 
     // Opens order `id` of line `linha` in the editor, runs `f` and leaves it.
     void edita(int id, int linha, const std::function<void(Ed &)> &f) {
-        auto &w = abre(linha);
-        if (linha == 2)
-            periodo(QDate(2024, 3, 1), QDate(2024, 3, 31));
-        else
-            baseDate(QDate(2024, 3, 15));
-        ASSERT_TRUE(w.LocalizaOrdem(id, 0)) << id;
-        if (w.PageControl1->currentWidget() == w.TabProgramada)
-            ASSERT_TRUE(escolheItem(id)) << id;
-        bool aberto = false;
-        onNextModal([&](QWidget *) {
-            aberto = true;
-            Ed &ed = *w.F_Detalhe;
-            f(ed);
+        EXPECT_TRUE(editaOrdem(id, linha, QDate(2024, 3, 15), f, [&](Ed &ed) {
             if (ed.isVisible())
                 ed.Q_OrdemProducao->cancelUpdates();
             answers = {msg::Button::No};
-            if (ed.isVisible())
-                QTest::mouseClick(ed.B_Sair, Qt::LeftButton);
-            if (ed.isVisible())
-                ed.reject();
-        });
-        w.B_Altera->click();
-        EXPECT_TRUE(aberto);
+        })) << id;
     }
 
     // Clicks `botao` of the editor and fills the raw-material dialog with `preenche`, then "&Grava";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
 #include "platform/core/Guard.h"
 #include "platform/grid/Grid.h"
 #include "platform/planner/WeekPlanner.h"
@@ -7,6 +8,8 @@
 #include "tests/framework/FormFixture.h"
 
 #include <QDateEdit>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 #include <memory>
 
@@ -123,6 +126,37 @@ protected:
             return false;
         QTest::mouseClick(p->viewport(), Qt::LeftButton, {}, r.center());
         return p->selectedKey().toString() == key;
+    }
+    // Opens order `id` of line `linha` in the editor from the window (the planner item chosen first,
+    // as a planner does; industrialised lines over `dia`'s month), runs `f` on the open editor, then
+    // `antesDeSair`, and leaves it with "&Sair" (or closes it when a question kept it open). False when it
+    // never opened.
+    bool editaOrdem(int id, int linha, const QDate &dia,
+                    const std::function<void(TF_ProgramacaoOrdemProducaoDetalhe &)> &f,
+                    const std::function<void(TF_ProgramacaoOrdemProducaoDetalhe &)> &antesDeSair = {}) {
+        auto &w = abre(linha);
+        if (linha == 2)
+            periodo(QDate(dia.year(), dia.month(), 1), QDate(dia.year(), dia.month(), dia.daysInMonth()));
+        else
+            baseDate(dia);
+        if (!w.LocalizaOrdem(id, 0))
+            return false;
+        if (w.PageControl1->currentWidget() == w.TabProgramada && !escolheItem(id))
+            return false;
+        bool aberto = false;
+        onNextModal([&](QWidget *) {
+            aberto = true;
+            TF_ProgramacaoOrdemProducaoDetalhe &ed = *w.F_Detalhe;
+            f(ed);
+            if (antesDeSair)
+                antesDeSair(ed);
+            if (ed.isVisible())
+                QTest::mouseClick(ed.B_Sair, Qt::LeftButton);
+            if (ed.isVisible())
+                ed.reject();
+        });
+        w.B_Altera->click();
+        return aberto;
     }
     QString sql(const QString &s) const { return database->scalar(s).toString(); }
     QStringList textos() const {
