@@ -9,8 +9,8 @@
 
 #include <QDateEdit>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 // One company with a deboning, an industrialised and an offal line, a family and three shifts;
