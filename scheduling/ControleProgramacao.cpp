@@ -17,13 +17,6 @@ const QString kDesfazer = QStringLiteral("&Desfazer Liberação");
 
 namespace {
 
-// Bound controls and views follow the list again, once, when a walk ends.
-struct SemControles {
-    db::DataSet &ds;
-    explicit SemControles(db::DataSet &d) : ds(d) { ds.disableControls(); }
-    ~SemControles() { ds.enableControls(); }
-};
-
 // Columns whose change makes a post write: the stored ones and the codes the checks turn into
 // stored ids.
 const QStringList &ColunasQueGravam() {
@@ -90,7 +83,6 @@ void ControleProgramacao::SelecionarOP(int vSituacao, const std::vector<int> &li
     const int fId = coluna("ID_TABELA_PCP");
     Percurso percurso(m_percorrendo);
     {
-        SemControles semControles(m_ordens);
         // The mark is never stored: set in memory on every order row at once, one notice at the end.
         std::vector<int> ordens;
         ordens.reserve(linhas.size());
@@ -117,7 +109,6 @@ void ControleProgramacao::InverterSelecaoOP(const std::vector<int> &linhas) {
         return;
     const int campo = coluna("SELECIONADO");
     Percurso percurso(m_percorrendo);
-    SemControles semControles(m_ordens);
     std::vector<int> ordens;
     ordens.reserve(linhas.size());
     int anterior = -1;
@@ -151,18 +142,12 @@ QList<double> ControleProgramacao::AplicaTurno(int turno, int valor) {
     if (linhas.empty())
         return {};
     Percurso percurso(m_percorrendo);
-    // The rows change in memory with the statements; a failure anywhere (a dead session
-    // included) cancels them with the transaction, so the list never shows an unstored value.
+    // The rows change in memory with the statements, as pending changes: a failure anywhere (a
+    // dead session included) cancels them with the transaction, so the list never shows an
+    // unstored value.
     db::Transaction tx(m_db, {&m_ordens});
-    {
-        SemControles semControles(m_ordens);
-        for (int r : linhas) {
-            m_ordens.setRecNo(r);
-            m_ordens.edit();
-            m_ordens.field(fTurno).setValue(valor);
-            m_ordens.post();
-        }
-    }
+    m_ordens.setValues(
+        fTurno, linhas, [valor](const QVariant &) { return QVariant(valor); }, db::DataSet::SetMode::Pending);
     db::Query q(m_db, QStringLiteral("update tavro_pcp.tabela_pcp set turno%1 = :valor"
                                      " where id_tabela_pcp = any(cast(:ids as numeric[]))")
                           .arg(turno));

@@ -146,6 +146,13 @@ QString processoDaOrdem(const QString &ordem) {
         .arg(ordem);
 }
 
+// Where the planner puts a row: its programming moment, on programmed lists only. Written on the
+// listed column rather than carried as a column of its own: a timestamp more per row is a
+// conversion more per row for the client.
+QString momentoNoPlanejador() {
+    return QStringLiteral("case when :TIPO = 'P' then x.data_programacao end");
+}
+
 } // namespace
 
 QStringList SqlOrdens() {
@@ -154,9 +161,10 @@ QStringList SqlOrdens() {
     s << QStringLiteral("/*PRG# 7173*/")
       << QStringLiteral("select x.*, cast(x.tabela_mae as text) || '-' || x.id_tabela_pcp as chave_item,")
       // The planner lays its items out by day: positions count the day's rows, by time.
-      << QStringLiteral("       cast(row_number() over (partition by cast(x.campo_order1 as date)"
-                        " order by x.campo_order1, x.tabela_mae desc, x.campo_order2, x.id_tabela_pcp) - 1"
+      << QStringLiteral("       cast(row_number() over (partition by cast(%1 as date)"
+                        " order by %1, x.tabela_mae desc, x.prioridade, x.id_tabela_pcp) - 1"
                         " as integer) as campo_resource")
+             .arg(momentoNoPlanejador())
       << QStringLiteral("  from (");
     // 1. orders that are not industrialised
     s << colunasOrdem();
@@ -175,9 +183,7 @@ QStringList SqlOrdens() {
       << QStringLiteral("       coalesce(t.liberado, 0) as liberado, t.data_liberado, t.usuario_liberado,")
       << QStringLiteral("       t.id_recepcao_produto, ef.nome as nome_fornecedor, rp.certificado_sanitario,")
       << QStringLiteral("       t.id_tabela_pcp_mae, coalesce(t.producao_conjunta, 0) as producao_conjunta, "
-                        "0 as tabela_mae,")
-      << QStringLiteral("       case when :TIPO = 'P' then t.data_programacao end as campo_order1, "
-                        "t.prioridade as campo_order2")
+                        "0 as tabela_mae")
       << joinsOrdem(condicaoParte1(QStringLiteral("o")))
       << QStringLiteral("  left join tavro_ven.entidade e on e.id_entidade = t.id_entidade_terceira")
       << QStringLiteral(" where ") + condicaoParte1(QStringLiteral("t")) << QStringLiteral(" union all");
@@ -205,8 +211,7 @@ QStringList SqlOrdens() {
       << QStringLiteral("       null, null, t.id_entidade_terceira,")
       << QStringLiteral("       coalesce(t.liberado, 0), t.data_liberado, t.usuario_liberado,")
       << QStringLiteral("       t.id_recepcao_produto, ef.nome, rp.certificado_sanitario,")
-      << QStringLiteral("       t.id_tabela_pcp_mae, coalesce(t.producao_conjunta, 0), 0,")
-      << QStringLiteral("       case when :TIPO = 'P' then t.data_programacao end, t.prioridade")
+      << QStringLiteral("       t.id_tabela_pcp_mae, coalesce(t.producao_conjunta, 0), 0")
       << joinsOrdem(condicaoParte2(QStringLiteral("o")))
       << QStringLiteral(
              " cross join lateral (select case when exists (select 1 from tavro_pcp.item_tabela_pcp_insumo n")
@@ -243,8 +248,7 @@ QStringList SqlOrdens() {
       << QStringLiteral("         limit 1),")
       << QStringLiteral("       0, 0, 0, 0, 0, 0, 0, 0, 0, ' ', 0, 0, null, null, null, 0, null, null, null, "
                         "null, null,")
-      << QStringLiteral(
-             "       m.id_tabela_pcp_mae, 0, 1, case when :TIPO = 'P' then m.data_programacao end, null")
+      << QStringLiteral("       m.id_tabela_pcp_mae, 0, 1")
       << QStringLiteral("  from tavro_pcp.tabela_pcp_mae m")
       << QStringLiteral("  left join tavro_pcp.linha_producao l on l.id_linha_producao = m.id_linha_producao")
       << QStringLiteral("  left join tavro_pcp.familia f on f.id_familia = m.id_familia")
@@ -257,9 +261,8 @@ QStringList SqlOrdens() {
       << QStringLiteral("       ) x") << QStringLiteral("/* Clausula WHERE */")
       << QStringLiteral("/* Clausula ORDER BY */")
       // the order of the positions, so that one sort serves both
-      << QStringLiteral(
-             " order by cast(x.campo_order1 as date), x.campo_order1, x.tabela_mae desc, x.campo_order2,"
-             " x.id_tabela_pcp");
+      << QStringLiteral(" order by cast(%1 as date), %1, x.tabela_mae desc, x.prioridade, x.id_tabela_pcp")
+             .arg(momentoNoPlanejador());
     return s;
 }
 

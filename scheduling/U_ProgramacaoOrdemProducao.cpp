@@ -674,15 +674,19 @@ void TF_ProgramacaoOrdemProducao::AplicaTurnoSelecionados(int turno, int valor) 
     const bool temAtual = MainTable->active() && !MainTable->isEmpty();
     const double idAtual = temAtual ? MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).asFloat() : 0;
     const int maeAtual = temAtual ? int(MainTable->fieldByName(QStringLiteral("TABELA_MAE")).asInteger()) : 0;
-    // Whatever happens in the walk, the grid shows its groups and the order that was current.
+    // Whatever happens in the walk, the grid shows its groups and the order that was current. A
+    // walk that stores changes the rows in place and the groups stay open; a failed one gives the
+    // list back with a reset, which closes them.
     struct Volta {
         TF_ProgramacaoOrdemProducao *w;
         bool temAtual;
         double id;
         int mae;
+        bool feita = false;
         ~Volta() {
             guard::run([this] {
-                w->grdIndustrializados->expandAll();
+                if (!feita)
+                    w->grdIndustrializados->expandAll();
                 if (temAtual && w->LocalizaOrdem(id, mae))
                     w->grdIndustrializados->setFocusedSourceRow(w->MainTable->recNo());
                 w->MainTableAfterScroll();
@@ -691,6 +695,7 @@ void TF_ProgramacaoOrdemProducao::AplicaTurnoSelecionados(int turno, int valor) 
     } volta{this, temAtual, idAtual, maeAtual};
     auto pintura = grdIndustrializados->suspendPainting();
     Controle.AplicaTurno(turno, valor);
+    volta.feita = true;
 }
 
 // ---------------------------------------------------------------------------------------------

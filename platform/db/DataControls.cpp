@@ -224,8 +224,10 @@ void DBLookupComboBox::setListSource(DataSet *list, const QString &keyField, con
     m_list = list;
     m_key = keyField;
     m_display = listField;
-    if (list)
+    if (list) {
         connect(list, &DataSet::reset, this, &DBLookupComboBox::reloadList, Qt::UniqueConnection);
+        connect(list, &DataSet::valuesChanged, this, &DBLookupComboBox::reloadList, Qt::UniqueConnection);
+    }
     reloadList();
 }
 

@@ -8,12 +8,24 @@
 #include <QLocale>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 
 namespace db {
 
 namespace {
+
+// Lists at least this long are freed on a worker thread.
+constexpr size_t kReleaseInBackground = 4096;
+
+// One worker, so that frees never compete with each other for the allocator; its destructor
+// waits for pending frees before the library's code goes away.
+QThreadPool &releasePool() {
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    return pool;
+}
 
 ErrorReporter &reporter() {
     static ErrorReporter r;
@@ -329,7 +341,7 @@ void DataSet::open() {
     if (active())
         return;
     fire(BeforeOpen);
-    m_rows.clear();
+    releaseRows();
     m_deleted.clear();
     const bool inMemory = m_query.text().trimmed().isEmpty();
     if (!inMemory) {
@@ -375,7 +387,7 @@ void DataSet::close() {
     if (!active())
         return;
     fire(BeforeClose);
-    m_rows.clear();
+    releaseRows();
     m_deleted.clear();
     m_buffer.clear();
     m_current = -1;
@@ -383,6 +395,19 @@ void DataSet::close() {
     setState(DataSetState::Inactive);
     emitReset();
     fire(AfterClose);
+}
+
+// Freeing tens of thousands of rows holds the window for a noticeable moment (a reload frees the
+// list it replaces); the rows are nobody's once dropped, and their values are implicitly shared
+// with atomic counts, so another thread may free them.
+void DataSet::releaseRows() {
+    if (m_rows.size() < kReleaseInBackground) {
+        m_rows.clear();
+        return;
+    }
+    auto old = std::make_shared<std::vector<Row>>();
+    old->swap(m_rows);
+    releasePool().start([old]() mutable { old.reset(); });
 }
 
 void DataSet::emitReset() {
@@ -393,7 +418,7 @@ void DataSet::emitReset() {
 }
 
 void DataSet::setValues(int field, const std::vector<int> &rows,
-                        const std::function<QVariant(const QVariant &)> &novo) {
+                        const std::function<QVariant(const QVariant &)> &novo, SetMode mode) {
     requireBrowse();
     if (field < 0 || field >= fieldCount())
         throw DbError(QStringLiteral("Campo %1 inexistente.").arg(field));
@@ -401,6 +426,10 @@ void DataSet::setValues(int field, const std::vector<int> &rows,
         if (row < 0 || row >= recordCount())
             continue;
         Row &r = m_rows[size_t(row)];
+        if (mode == SetMode::Pending && r.status == UpdateStatus::Unmodified) {
+            r.original = r.values;
+            r.status = UpdateStatus::Modified;
+        }
         r.values[field] = novo(r.values[field]);
         // Changed back to what is stored: nothing left to write, as a post would decide.
         if (r.status == UpdateStatus::Modified && r.largeModified.count(true) == 0 &&
@@ -410,7 +439,7 @@ void DataSet::setValues(int field, const std::vector<int> &rows,
         }
     }
     if (!controlsDisabled())
-        emitReset();
+        Q_EMIT valuesChanged(field);
 }
 
 void DataSet::enableControls() {

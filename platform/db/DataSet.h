@@ -221,12 +221,16 @@ public:
         return locate(field, QVariantList{value}, options);
     }
 
-    // Views stop following the dataset until every disable is matched by an enable.
-    // Sets one field on many rows at once, with no edit, post or per-row notice: for values that
-    // are never stored (a mark). `novo` gets the row's value and returns the new one. Views get one
-    // reset, unless controls are disabled (their enable resets them).
+    // How setValues leaves the rows: `InMemory` for values that are never stored (a mark);
+    // `Pending` as a post in cached mode would, so that cancelUpdates takes the values back and
+    // commitUpdates keeps them (a walk that writes them with its own set-based statement).
+    enum class SetMode { InMemory, Pending };
+    // Sets one field on many rows at once, with no edit, post or per-row notice. `novo` gets the
+    // row's value and returns the new one. Views get one valuesChanged, unless controls are
+    // disabled (their enable resets them).
     void setValues(int field, const std::vector<int> &rows,
-                   const std::function<QVariant(const QVariant &)> &novo);
+                   const std::function<QVariant(const QVariant &)> &novo, SetMode mode = SetMode::InMemory);
+    // Views stop following the dataset until every disable is matched by an enable.
     void disableControls() { ++m_disabled; }
     void enableControls();
     bool controlsDisabled() const { return m_disabled > 0; }
@@ -260,6 +264,8 @@ Q_SIGNALS:
     void currentChanged(int row);
     void stateChanged();
     void fieldChanged(int field);
+    // One field changed on many rows at once (setValues); the rows themselves stay.
+    void valuesChanged(int field);
 
 private:
     friend class Field;
@@ -290,6 +296,7 @@ private:
     }
     bool sameValues(const QVector<QVariant> &a, const QVector<QVariant> &b) const;
     void emitReset();
+    void releaseRows();
     int indexOfBookmark(Bookmark b) const;
     void applyRows(const std::vector<const Row *> &rows, const std::vector<UpdateKind> &kinds);
 

@@ -14,6 +14,13 @@ DataSetTableModel::DataSetTableModel(DataSet *ds, QObject *parent) : QAbstractTa
         if (row >= 0 && row < m_rows)
             Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
+    connect(ds, &DataSet::valuesChanged, this, [this](int field) {
+        if (m_rows == 0)
+            return;
+        for (int c = 0; c < columnCount(); ++c)
+            if (fieldIndex(c) == field)
+                Q_EMIT dataChanged(index(0, c), index(m_rows - 1, c));
+    });
     connect(ds, &DataSet::rowInserted, this, [this](int row) {
         m_insertedAt = row;
         beginInsertRows({}, row, row);

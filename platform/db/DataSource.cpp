@@ -14,6 +14,7 @@ void DataSource::setDataSet(DataSet *ds) {
             Q_EMIT stateChanged();
         });
         m_links << connect(ds, &DataSet::reset, this, &DataSource::recordChanged);
+        m_links << connect(ds, &DataSet::valuesChanged, this, &DataSource::recordChanged);
         m_links << connect(ds, &DataSet::currentChanged, this, &DataSource::recordChanged);
         m_links << connect(ds, &DataSet::fieldChanged, this, &DataSource::fieldChanged);
     }

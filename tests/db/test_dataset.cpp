@@ -254,18 +254,31 @@ TEST_F(DataSetTest, PostsThatWriteNothingBeginNoTransaction) {
 }
 
 // A mark set on many rows at once: the rows change in memory, the dataset stays where and how it
-// was, nothing is written, and views get one reset.
+// was, nothing is written, and views get one notice for the column, not a reset.
 TEST_F(DataSetTest, SetValuesChangesManyRowsWithOneNotice) {
     ds->open();
     ds->setRecNo(1);
+    DataSetTableModel model(ds.get());
     QSignalSpy resets(ds.get(), &DataSet::reset);
+    QSignalSpy valores(ds.get(), &DataSet::valuesChanged);
     QSignalSpy linhas(ds.get(), &DataSet::rowChanged);
     QSignalSpy estados(ds.get(), &DataSet::stateChanged);
+    QSignalSpy modelResets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy celulas(&model, &QAbstractItemModel::dataChanged);
     const int qtd = ds->fieldByName("qtd").index();
     ds->setValues(qtd, {0, 2, 7}, [](const QVariant &v) { return QVariant(v.toDouble() * 2); });
-    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(valores.count(), 1);
+    EXPECT_EQ(valores.at(0).at(0).toInt(), qtd);
     EXPECT_EQ(linhas.count(), 0);
     EXPECT_EQ(estados.count(), 0);
+    EXPECT_EQ(modelResets.count(), 0);
+    ASSERT_EQ(celulas.count(), 1);
+    const auto de = celulas.at(0).at(0).value<QModelIndex>(), ate = celulas.at(0).at(1).value<QModelIndex>();
+    EXPECT_EQ(de.row(), 0);
+    EXPECT_EQ(ate.row(), ds->recordCount() - 1);
+    EXPECT_EQ(model.fieldName(de.column()).toLower(), QStringLiteral("qtd"));
+    EXPECT_EQ(ate.column(), de.column());
     EXPECT_EQ(ds->recNo(), 1);
     EXPECT_EQ(ds->state(), DataSetState::Browse);
     EXPECT_EQ(ds->value(0, qtd).toDouble(), 2469.0);
@@ -276,9 +289,9 @@ TEST_F(DataSetTest, SetValuesChangesManyRowsWithOneNotice) {
     // Under disabled controls the enable brings the one reset.
     ds->disableControls();
     ds->setValues(qtd, {1}, [](const QVariant &) { return QVariant(1); });
-    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(resets.count() + valores.count(), 1);
     ds->enableControls();
-    EXPECT_EQ(resets.count(), 2);
+    EXPECT_EQ(resets.count(), 1);
     // An open edit is posted first, as a move would.
     ds->edit();
     ds->setValues(qtd, {0}, [](const QVariant &v) { return v; });
@@ -301,6 +314,33 @@ TEST_F(DataSetTest, CancelUpdatesRestoresEveryRow) {
         rows << ds->fieldByName("id").asString() + ds->fieldByName("nome").asString();
     EXPECT_EQ(rows, (QStringList{"1Alcatra", "2Picanha", "3Fraldinha"}));
     EXPECT_FALSE(ds->updatesPending());
+}
+
+// Values a walk writes with its own statement: pending like posted rows, so a cancelled
+// transaction takes them back and a committed one keeps them; a row set to what it holds stays
+// unmodified.
+TEST_F(DataSetTest, PendingSetValuesFollowTheTransaction) {
+    ds->open();
+    const int qtd = ds->fieldByName("qtd").index();
+    const QVariant antes0 = ds->value(0, qtd), antes2 = ds->value(2, qtd);
+    auto sete = [](const QVariant &) { return QVariant(7.0); };
+    ds->setValues(qtd, {0, 2}, sete, DataSet::SetMode::Pending);
+    EXPECT_TRUE(ds->updatesPending());
+    EXPECT_EQ(ds->value(2, qtd).toDouble(), 7.0);
+    ds->cancelUpdates();
+    EXPECT_EQ(ds->value(0, qtd), antes0);
+    EXPECT_EQ(ds->value(2, qtd), antes2);
+    EXPECT_FALSE(ds->updatesPending());
+
+    ds->setValues(
+        qtd, {0, 2}, [](const QVariant &v) { return v; }, DataSet::SetMode::Pending);
+    EXPECT_FALSE(ds->updatesPending());
+
+    ds->setValues(qtd, {0, 2}, sete, DataSet::SetMode::Pending);
+    ds->commitUpdates();
+    EXPECT_FALSE(ds->updatesPending());
+    EXPECT_EQ(ds->value(0, qtd).toDouble(), 7.0);
+    EXPECT_EQ(writes(), 0);
 }
 
 TEST_F(DataSetTest, RefusedPostKeepsTheRowInEditWithTheTypedValues) {

@@ -87,7 +87,8 @@ protected:
         )");
     }
 
-    // The rows of a statement by (TABELA_MAE, ID_TABELA_PCP), every column but the position.
+    // The rows of a statement by (TABELA_MAE, ID_TABELA_PCP), every column but the position and the
+    // old list's sort keys (the new one sorts on the listed columns).
     QMap<QString, QString> linhasDe(const QStringList &sql, const QString &tipo, const QString &situacao,
                                     int linha) {
         db::Query q(DataBase());
@@ -104,7 +105,8 @@ protected:
         for (; !q.eof(); q.next()) {
             QStringList values;
             for (int c = 0; c < names.size(); ++c)
-                if (names[c].compare(QStringLiteral("campo_resource"), Qt::CaseInsensitive) != 0)
+                if (names[c].compare(QStringLiteral("campo_resource"), Qt::CaseInsensitive) != 0 &&
+                    !names[c].startsWith(QStringLiteral("campo_order"), Qt::CaseInsensitive))
                     values << names[c] + u'=' +
                                   (q.value(c).isNull() ? QStringLiteral("<null>") : q.value(c).toString());
             out.insert(q.value(QStringLiteral("tabela_mae")).toString() + u'-' +

@@ -3,6 +3,7 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMae.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
 #include "platform/db/DataControls.h"
+#include "platform/grid/Grid.h"
 #include "platform/planner/WeekPlanner.h"
 
 #include <QComboBox>
@@ -10,6 +11,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeView>
+#include <functional>
 
 using Scheduling = SchedulingFixture;
 
@@ -162,6 +165,32 @@ TEST_F(Scheduling, SelectAllInAGroupedGridAddsEachOrderOnce) {
     EXPECT_EQ(OPsSelecionadas.size(), 3); // inverting leaves the lists alone
     w.b_desmarcarTodos->click();
     EXPECT_TRUE(OPsSelecionadas.isEmpty());
+    // Marks and a shift walk change the rows in place: every group stays open.
+    auto gruposAbertos = [&w] {
+        QTreeView *v = w.grdIndustrializados->view();
+        QAbstractItemModel *m = v->model();
+        int grupos = 0;
+        std::function<bool(const QModelIndex &)> abertos = [&](const QModelIndex &pai) {
+            for (int r = 0; r < m->rowCount(pai); ++r) {
+                const QModelIndex i = m->index(r, 0, pai);
+                if (!m->hasChildren(i))
+                    continue;
+                ++grupos;
+                if (!v->isExpanded(i) || !abertos(i))
+                    return false;
+            }
+            return true;
+        };
+        return abertos({}) && grupos > 0;
+    };
+    ASSERT_TRUE(gruposAbertos());
+    for (int id : {1, 3})
+        ASSERT_TRUE(marca(linhaDe(id), "SELECIONADO", true));
+    ASSERT_TRUE(marca(linhaDe(1), "TURNO3", true));
+    EXPECT_EQ(sql("select string_agg(id_tabela_pcp || ':' || turno3, ' ' order by id_tabela_pcp) "
+                  "from tavro_pcp.tabela_pcp"),
+              QStringLiteral("1:1 2:0 3:1"));
+    EXPECT_TRUE(gruposAbertos());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
