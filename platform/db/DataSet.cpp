@@ -364,12 +364,12 @@ void DataSet::open() {
         if (m_query.size() > 0)
             m_rows.reserve(size_t(m_query.size()));
         while (!m_query.eof()) {
-            Row r;
+            Row &r = m_rows.emplace_back();
             r.id = m_nextId++;
             r.values.resize(n);
+            QVariant *v = r.values.data();
             for (int i = 0; i < n; ++i)
-                r.values[i] = m_query.value(i);
-            m_rows.push_back(std::move(r));
+                v[i] = m_query.value(i);
             m_query.next();
         }
         m_query.close();
