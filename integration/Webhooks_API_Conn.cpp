@@ -357,7 +357,11 @@ void TConexao::GravaLog(const TIntegracaoLog &log) {
             "  update tavro_mat.integracao_recurso r set ponteiro_integracao = :agora, ultima_mensagem = "
             ":ultima"
             "  from novo where r.id_integracao_recurso = novo.id_integracao_recurso"
-            "    and not exists (select 1 from resolvidos) returning 1)"
+            "    and not exists (select 1 from resolvidos)"
+            // sends within the same second leave the row as it is: no new row version for nothing
+            "    and (r.ponteiro_integracao is distinct from :agora or r.ultima_mensagem is distinct from "
+            ":ultima)"
+            "  returning 1)"
             " select (select count(*) from novo), (select count(*) from resolvidos),"
             " (select count(*) from ponteiro)"));
     const TSituacaoIntegracao situacao = SituacaoIntegracao(log.status);
