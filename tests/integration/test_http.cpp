@@ -5,6 +5,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using integracao::ConexaoHttp;
 using integracao::FalhaTransporte;
@@ -130,22 +131,26 @@ TEST(ConexaoHttp, ClosedConnectionsAndSilence) {
     EXPECT_EQ(servico.conexoes, 2);
     EXPECT_EQ(servico.pedidos.size(), 2);
 
+    // what a send that gets no reply raises
+    auto falha = [&](const QByteArray &corpo, int limiteMs) {
+        try {
+            http.envia(servico.url(), "POST", {}, corpo, limiteMs);
+        } catch (const FalhaTransporte &f) {
+            return std::optional<FalhaTransporte>(f);
+        }
+        return std::optional<FalhaTransporte>();
+    };
+
     // closed without a reply after the request went out: never sent a second time
     servico.fechaDepois = true;
-    try {
-        http.envia(servico.url(), "POST", {}, "3", 1500);
-        ADD_FAILURE() << "no reply is not a reply";
-    } catch (const FalhaTransporte &f) {
-        EXPECT_FALSE(f.recusada);
-        EXPECT_FALSE(f.esgotado);
-    }
+    const auto fechada = falha("3", 1500);
+    ASSERT_TRUE(fechada.has_value()) << "no reply is not a reply";
+    EXPECT_FALSE(fechada->recusada);
+    EXPECT_FALSE(fechada->esgotado);
     EXPECT_EQ(servico.pedidos.size(), 3) << "sent once";
 
     servico.fechaDepois = false;
-    try {
-        http.envia(servico.url(), "POST", {}, "4", 300);
-        ADD_FAILURE() << "silence is not a reply";
-    } catch (const FalhaTransporte &f) {
-        EXPECT_TRUE(f.esgotado);
-    }
+    const auto calada = falha("4", 300);
+    ASSERT_TRUE(calada.has_value()) << "silence is not a reply";
+    EXPECT_TRUE(calada->esgotado);
 }
