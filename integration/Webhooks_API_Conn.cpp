@@ -1,5 +1,6 @@
 #include "integration/Webhooks_API_Conn.h"
 
+#include "integration/Webhooks_API_Http.h"
 #include "integration/Webhooks_API_Sessao.h"
 #include "platform/core/Guard.h"
 #include "platform/db/DbError.h"
@@ -7,32 +8,17 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 using integracao::Consulta;
+using integracao::FalhaTransporte;
+using integracao::RespostaHttp;
 
 namespace {
 
 const QString TextoForaDoPadrao =
     QStringLiteral("Atenção Json fora do padrão esperado pelo Korvessa ERP! Campos esperados: status e "
                    "message, por favor verifique!");
-
-// A transport failure: no HTTP reply at all.
-struct FalhaTransporte {
-    QString mensagem;
-    bool recusada = false;
-};
-
-struct RespostaHttp {
-    int status = 0;
-    QString motivo;
-    QByteArray corpo;
-};
 
 // While a send waits, the user can neither type into nor close the module's windows.
 class BloqueioEspera : public QObject {
@@ -80,40 +66,21 @@ QUrl enderecoRecurso(const QString &base, const QString &caminho) {
     return url;
 }
 
-RespostaHttp envia(QNetworkAccessManager &http, const QNetworkRequest &request, const QString &metodo,
-                   const QByteArray &corpo) {
-    QNetworkReply *reply = http.sendCustomRequest(request, metodo.toLatin1(), corpo);
-    QEventLoop loop;
-    QTimer limite;
-    limite.setSingleShot(true);
-    bool esgotado = false;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&limite, &QTimer::timeout, &loop, [&] {
-        esgotado = true;
-        reply->abort();
-    });
-    {
-        BloqueioEspera bloqueio;
-        limite.start(TConexao::TempoLimiteMs());
-        if (!reply->isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+RespostaHttp envia(integracao::ConexaoHttp &http, const QUrl &url, const QByteArray &metodo,
+                   const QList<QPair<QByteArray, QByteArray>> &cabecalhos, const QByteArray &corpo) {
+    BloqueioEspera bloqueio;
+    try {
+        return http.envia(url, metodo, cabecalhos, corpo, TConexao::TempoLimiteMs());
+    } catch (FalhaTransporte &f) {
+        if (f.esgotado)
+            f.mensagem = QStringLiteral("Tempo limite de %1 s esgotado aguardando a resposta do serviço de "
+                                        "integração.")
+                             .arg(TConexao::TempoLimiteMs() / 1000.0, 0, 'f', 1);
+        else if (f.recusada)
+            f.mensagem =
+                QStringLiteral("Socket Error # %1\r\nConnection refused.").arg(StatusConexaoRecusada);
+        throw;
     }
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> dono(
-        reply, [](QNetworkReply *r) { r->deleteLater(); });
-    if (esgotado)
-        throw FalhaTransporte{
-            QStringLiteral("Tempo limite de %1 s esgotado aguardando a resposta do serviço de "
-                           "integração.")
-                .arg(TConexao::TempoLimiteMs() / 1000.0, 0, 'f', 1)};
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        if (reply->error() == QNetworkReply::ConnectionRefusedError)
-            throw FalhaTransporte{
-                QStringLiteral("Socket Error # %1\r\nConnection refused.").arg(StatusConexaoRecusada), true};
-        throw FalhaTransporte{reply->errorString()};
-    }
-    return {status.toInt(), reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
-            reply->readAll()};
 }
 
 QString textoDoMembro(const nlohmann::ordered_json &valor) {
@@ -292,20 +259,18 @@ QString TConexao::RequestJson(const QString &servico, const QString &operacaoHtt
         if (!api || api->URL.isEmpty())
             return ObjetoErro(QStringLiteral("URL API não informado."));
 
-        QNetworkRequest request(enderecoRecurso(api->URL, nomeServico));
-        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        request.setRawHeader("Content-Encoding", "UTF-8");
-        request.setRawHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
-        request.setHeader(QNetworkRequest::UserAgentHeader,
-                          QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)"));
-        request.setRawHeader("Authorization",
-                             "Basic " + QString(api->USUARIO + u':' + api->SENHA).toUtf8().toBase64());
+        const QList<QPair<QByteArray, QByteArray>> cabecalhos = {
+            {"Content-Type", "application/json"},
+            {"Content-Encoding", "UTF-8"},
+            {"Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"},
+            {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"},
+            {"Authorization", "Basic " + QString(api->USUARIO + u':' + api->SENHA).toUtf8().toBase64()}};
 
         RespostaHttp resposta;
         const QString metodo = metodoHttp(operacaoHttp);
         if (!metodo.isEmpty())
-            resposta = envia(integracao::ClienteHttp(m_compartilhada), request, metodo, corpo);
+            resposta = envia(integracao::ClienteHttp(m_compartilhada), enderecoRecurso(api->URL, nomeServico),
+                             metodo.toLatin1(), cabecalhos, corpo);
         statusCode = resposta.status;
 
         if (!metodo.isEmpty() && (resposta.status < 200 || resposta.status > 299)) {
@@ -392,7 +357,11 @@ void TConexao::GravaLog(const TIntegracaoLog &log) {
             "  update tavro_mat.integracao_recurso r set ponteiro_integracao = :agora, ultima_mensagem = "
             ":ultima"
             "  from novo where r.id_integracao_recurso = novo.id_integracao_recurso"
-            "    and not exists (select 1 from resolvidos) returning 1)"
+            "    and not exists (select 1 from resolvidos)"
+            // sends within the same second leave the row as it is: no new row version for nothing
+            "    and (r.ponteiro_integracao is distinct from :agora or r.ultima_mensagem is distinct from "
+            ":ultima)"
+            "  returning 1)"
             " select (select count(*) from novo), (select count(*) from resolvidos),"
             " (select count(*) from ponteiro)"));
     const TSituacaoIntegracao situacao = SituacaoIntegracao(log.status);

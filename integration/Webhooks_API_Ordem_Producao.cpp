@@ -171,13 +171,6 @@ const QString PrRendimento = QStringLiteral(
     "         null::numeric as id_processo"
     "  from rendimento r join tavro_ven.produto p on p.sequencial_produto = r.sequencial_produto where "
     "r.peso > 0)");
-const QString SqlProdutos = QStringLiteral(
-    " select trim(p.codigo_produto)::numeric as produto, x.quantidade, x.peso, x.almoxarifado, x.id_processo,"
-    "        x.sequencial_produto"
-    " from produtos x join tavro_ven.produto p on p.sequencial_produto = x.sequencial_produto"
-    " where coalesce(x.quantidade, 0) + coalesce(x.peso, 0) <> 0"
-    " order by x.almoxarifado, trim(p.codigo_produto)::numeric, x.id_processo");
-
 const QString SqlCabecalho = QStringLiteral(
     "select tp.codigo_empresa, lp.id_linha_producao, tp.id_tabela_pcp as numero_op, tp.data_programacao,"
     "       tp.data_encerramento as data_producao,"
@@ -187,24 +180,19 @@ const QString SqlCabecalho = QStringLiteral(
     " join tavro_pcp.linha_producao lp on lp.id_linha_producao = tp.id_linha_producao"
     " where tp.id_tabela_pcp = :op and tp.operacao <> 'C' and lp.tipo_processo <> 'E'");
 
-// Inputs of every product of the order at once, not discarded, with a positive consumption.
-const QString SqlInsumosProdutos =
-    QStringLiteral("select i.codigo_material as codigo, sum(i.consumo_real) as quantidade, "
-                   "i.codigo_almoxarifado as almoxarifado,"
-                   "       i.especie as tipo, i.sequencial_produto"
-                   " from tavro_pcp.item_tabela_pcp_insumo i"
-                   " where i.id_tabela_pcp = :op and coalesce(i.descartar, 0) = 0"
-                   " group by i.sequencial_produto, i.codigo_material, i.codigo_almoxarifado, i.especie"
-                   " having sum(i.consumo_real) > 0"
-                   " order by i.sequencial_produto, i.codigo_material, i.codigo_almoxarifado, i.especie");
-
-// Raw material, general inputs and everything consumed, in one statement: `parte` 1, 2 and 3.
-const QString SqlConsumos = QStringLiteral(
-    " select 1 as parte, codigo, quantidade, peso, almoxarifado, tipo, id_processo from materia_prima"
+// Everything the document lists after its header, in one statement whose `parte` says where a row
+// goes: 1 raw material, 2 general inputs, 3 everything consumed, 4 the inputs of each product
+// (not discarded, with a positive consumption), 5 the products (rows that add up to nothing are
+// left out). Each part comes in the order its array lists it.
+const QString SqlCorpo = QStringLiteral(
+    " select * from ("
+    " select 1 as parte, codigo, quantidade, peso, almoxarifado, tipo, id_processo,"
+    "        null::numeric as sequencial_produto"
+    " from materia_prima"
     " union all"
-    " select 2, codigo, quantidade, null::numeric, almoxarifado, tipo, id_processo from insumos_gerais"
+    " select 2, codigo, quantidade, null::numeric, almoxarifado, tipo, id_processo, null from insumos_gerais"
     " union all"
-    " select 3, codigo, sum(quantidade), sum(peso), almoxarifado, tipo, id_processo from ("
+    " select 3, codigo, sum(quantidade), sum(peso), almoxarifado, tipo, id_processo, null from ("
     "  select codigo, quantidade, peso, almoxarifado, tipo, id_processo from materia_prima"
     "  union all"
     "  select i.codigo_material, i.consumo_real, null::numeric, i.codigo_almoxarifado, i.especie::text,"
@@ -213,7 +201,21 @@ const QString SqlConsumos = QStringLiteral(
     "  union all"
     "  select codigo, quantidade, null::numeric, almoxarifado, tipo, id_processo from insumos_gerais) x"
     " group by codigo, almoxarifado, id_processo, tipo"
-    " order by parte, tipo desc, codigo, almoxarifado, id_processo");
+    " union all"
+    " select 4, i.codigo_material, sum(i.consumo_real), null, i.codigo_almoxarifado, i.especie::text, null,"
+    "        i.sequencial_produto"
+    " from tavro_pcp.item_tabela_pcp_insumo i"
+    " where i.id_tabela_pcp = :op and coalesce(i.descartar, 0) = 0"
+    " group by i.sequencial_produto, i.codigo_material, i.codigo_almoxarifado, i.especie"
+    " having sum(i.consumo_real) > 0"
+    " union all"
+    " select 5, trim(p.codigo_produto)::numeric, x.quantidade, x.peso, x.almoxarifado, null, x.id_processo,"
+    "        x.sequencial_produto"
+    " from produtos x join tavro_ven.produto p on p.sequencial_produto = x.sequencial_produto"
+    " where coalesce(x.quantidade, 0) + coalesce(x.peso, 0) <> 0) corpo"
+    " order by parte, case when parte = 4 then sequencial_produto end,"
+    "          case when parte = 5 then almoxarifado end, case when parte <= 3 then tipo end desc,"
+    "          codigo, almoxarifado, id_processo, tipo");
 
 // The common table expressions given, and one more named `nome` that unites their rows.
 QString Uniao(const QStringList &ctes, const QStringList &nomes, const QString &nome,
@@ -262,24 +264,6 @@ std::optional<nlohmann::ordered_json> TOrdem_Producao::Dados(const QString &nume
         ctes << MpAbate, nomes << QStringLiteral("abate");
     if (tipo == u"B")
         ctes << MpExterno, nomes << QStringLiteral("externo");
-    nlohmann::ordered_json consumos[3];
-    for (auto q =
-             consulta(CteOrdem + Uniao(ctes, nomes, QStringLiteral("materia_prima"), QStringLiteral("*")) +
-                      CteInsumosGerais + SqlConsumos);
-         !q->eof(); q->next()) {
-        nlohmann::ordered_json linha = LinhaJson(q->record(), NumeroNulo::Nulo, -1, 1);
-        const int parte = q->value(0).toInt();
-        if (parte == 2)
-            linha.erase("peso");
-        consumos[parte - 1].push_back(std::move(linha));
-    }
-    adicionaSeHouver(dados, "materia_prima", std::move(consumos[0]));
-    adicionaSeHouver(dados, "insumos_gerais", std::move(consumos[1]));
-
-    // Rows are streamed: one statement is read to its end before the next runs.
-    QHash<QString, nlohmann::ordered_json> insumos;
-    for (auto q = consulta(SqlInsumosProdutos); !q->eof(); q->next())
-        insumos[q->value(4).toString()].push_back(LinhaJson(q->record(), NumeroNulo::Nulo, 4));
     QStringList produtosCtes, produtosNomes;
     if (tipo == u"B")
         produtosCtes << PrExternos, produtosNomes << QStringLiteral("externos");
@@ -287,22 +271,42 @@ std::optional<nlohmann::ordered_json> TOrdem_Producao::Dados(const QString &nume
         produtosCtes << PrEntradas, produtosNomes << QStringLiteral("entradas");
     if (tipo == u"D")
         produtosCtes << PrRendimento, produtosNomes << QStringLiteral("rendimentos");
-    auto produtos =
-        consulta(CteOrdem +
-                 Uniao(produtosCtes, produtosNomes, QStringLiteral("produtos"),
-                       QStringLiteral("sequencial_produto, almoxarifado, quantidade, peso, id_processo")) +
-                 SqlProdutos);
-    if (!produtos->isEmpty()) {
-        nlohmann::ordered_json lista = nlohmann::ordered_json::array();
-        for (; !produtos->eof(); produtos->next()) {
-            nlohmann::ordered_json produto = LinhaJson(produtos->record(), NumeroNulo::Nulo, 5);
-            const auto i = insumos.constFind(produtos->value(5).toString());
+
+    nlohmann::ordered_json consumos[3];
+    QHash<QString, nlohmann::ordered_json> insumos;
+    nlohmann::ordered_json produtos = nlohmann::ordered_json::array();
+    for (auto q = consulta(
+             CteOrdem + Uniao(ctes, nomes, QStringLiteral("materia_prima"), QStringLiteral("*")) +
+             CteInsumosGerais +
+             Uniao(produtosCtes, produtosNomes, QStringLiteral("produtos"),
+                   QStringLiteral("sequencial_produto, almoxarifado, quantidade, peso, id_processo")) +
+             SqlCorpo);
+         !q->eof(); q->next()) {
+        // codigo, quantidade, peso, almoxarifado, tipo, id_processo
+        nlohmann::ordered_json linha = LinhaJson(q->record(), NumeroNulo::Nulo, 6, 1);
+        const int parte = q->value(0).toInt();
+        if (parte == 2)
+            linha.erase("peso");
+        if (parte <= 3) {
+            consumos[parte - 1].push_back(std::move(linha));
+        } else if (parte == 4) {
+            linha.erase("peso");
+            linha.erase("id_processo");
+            insumos[q->value(7).toString()].push_back(std::move(linha));
+        } else {
+            nlohmann::ordered_json produto;
+            produto["produto"] = std::move(linha["codigo"]);
+            for (const char *membro : {"quantidade", "peso", "almoxarifado", "id_processo"})
+                produto[membro] = std::move(linha[membro]);
+            const auto i = insumos.constFind(q->value(7).toString());
             if (i != insumos.constEnd())
                 produto["insumos_produto"] = *i;
-            lista.push_back(std::move(produto));
+            produtos.push_back(std::move(produto));
         }
-        dados["produtos"] = std::move(lista);
     }
+    adicionaSeHouver(dados, "materia_prima", std::move(consumos[0]));
+    adicionaSeHouver(dados, "insumos_gerais", std::move(consumos[1]));
+    adicionaSeHouver(dados, "produtos", std::move(produtos));
     adicionaSeHouver(dados, "consumo_consolidado", std::move(consumos[2]));
     return dados;
 }

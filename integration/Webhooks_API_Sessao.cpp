@@ -1,11 +1,11 @@
 #include "integration/Webhooks_API_Sessao.h"
 
+#include "integration/Webhooks_API_Http.h"
+
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -68,7 +68,7 @@ Log &sessaoLog() {
 int g_conexoesAbertas = 0;
 
 struct Http {
-    std::unique_ptr<QNetworkAccessManager> cliente;
+    std::unique_ptr<ConexaoHttp> cliente;
     const db::Database *dono = nullptr;
 };
 
@@ -179,12 +179,11 @@ int ConexoesAbertas() {
     return g_conexoesAbertas;
 }
 
-QNetworkAccessManager &ClienteHttp(db::Database &compartilhada) {
+ConexaoHttp &ClienteHttp(db::Database &compartilhada) {
     Http &h = http();
     if (h.cliente && h.dono == &compartilhada)
         return *h.cliente;
-    h.cliente = std::make_unique<QNetworkAccessManager>();
-    h.cliente->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    h.cliente = std::make_unique<ConexaoHttp>();
     h.dono = &compartilhada;
     QObject::connect(&compartilhada, &QObject::destroyed, [p = &compartilhada] {
         if (http().dono == p) {

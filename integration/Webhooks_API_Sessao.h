@@ -7,7 +7,6 @@
 #include <QVariant>
 #include <memory>
 
-class QNetworkAccessManager;
 class QSqlQuery;
 
 namespace db {
@@ -30,9 +29,11 @@ void DescartaSessaoLog();
 // Log sessions opened by this process so far.
 int ConexoesAbertas();
 
+class ConexaoHttp;
+
 // The HTTP client of the sends (redirects never followed), kept while the shared database object
-// lives: its worker thread and connections are not made again for every send.
-QNetworkAccessManager &ClienteHttp(db::Database &compartilhada);
+// lives, so that a connection the service keeps alive serves the next send.
+ConexaoHttp &ClienteHttp(db::Database &compartilhada);
 
 // A statement kept prepared on its session: parsed and planned by the server once, then only
 // executed. Rows are read forward, as with db::Query. The cache of a session is dropped when the

@@ -210,14 +210,20 @@ void CicloOrdem::FecharClick() {
                              : S("Deseja Reabrir a(s) Ordem(ns) de Produção selecionada(s) ?")))
         return;
     FimDoPercurso fim{m_janela};
+    // whether the ERP is integrated is read once for the walk
+    const bool erp = IntegracaoProtheusAtiva();
     for (int i = 0; i < marcadas.size(); ++i) {
         if (!m_janela.Progresso(i, int(marcadas.size()), marcadas[i]))
             break; // the orders already done stay done
-        FecharReabrirOP(marcadas[i], fechar ? u'F' : u'R');
+        FecharReabrirOP(marcadas[i], fechar ? u'F' : u'R', erp);
     }
 }
 
 bool CicloOrdem::FecharReabrirOP(double id, QChar operacao) {
+    return FecharReabrirOP(id, operacao, IntegracaoProtheusAtiva());
+}
+
+bool CicloOrdem::FecharReabrirOP(double id, QChar operacao, bool erp) {
     const Ordem o = LeOrdem(id);
     if (!o.existe)
         return false;
@@ -233,10 +239,9 @@ bool CicloOrdem::FecharReabrirOP(double id, QChar operacao) {
     } else if (o.tipoProcesso == u"T") {
         recurso = riQUARTEIO;
     }
-    if (!FecharReabrirOPOriginal(id, operacao))
+    if (!FecharReabrirOPOriginal(o, operacao))
         return false;
-    if (IntegracaoProtheusAtiva() &&
-        !ExecutaRecursoIntegracao(recurso, numero(id), operacao == u'F' ? 0 : 2, complemento)) {
+    if (erp && !ExecutaRecursoIntegracao(recurso, numero(id), operacao == u'F' ? 0 : 2, complemento)) {
         // the ERP refused: the order goes back to what it was (the routine showed its message)
         FecharReabrirOPOriginal(id, operacao == u'F' ? u'R' : u'F');
         return false;
@@ -245,10 +250,13 @@ bool CicloOrdem::FecharReabrirOP(double id, QChar operacao) {
 }
 
 bool CicloOrdem::FecharReabrirOPOriginal(double id, QChar operacao) {
-    const bool fechando = operacao == u'F';
     const Ordem o = LeOrdem(id);
-    if (!o.existe)
-        return false;
+    return o.existe && FecharReabrirOPOriginal(o, operacao);
+}
+
+bool CicloOrdem::FecharReabrirOPOriginal(const Ordem &o, QChar operacao) {
+    const bool fechando = operacao == u'F';
+    const double id = o.id;
     const QString num = numero(id);
     // 1. Reopen days: whole days since the closing; an order never closed passes.
     if (!o.diasFechada.isNull() && o.diasFechada.toInt() > o.reabertura) {
@@ -683,9 +691,26 @@ bool CicloOrdem::SelecionaAmostras(double id) {
 // ---------------------------------------------------------------------------------------------
 // Entry and exit
 
-void CicloOrdem::AtivaDesativa(double id, const QString &motivo, QChar lado, int valor, bool origemT) {
+void CicloOrdem::AtivaDesativa(double id, const QString &motivo, QChar lado, int valor, bool origemT,
+                               std::optional<double> destino) {
     // each switch is the order's own transaction; one already in the asked state is left alone
     db::Transaction tx(m_db);
+    if (destino) {
+        // the items consume automatically in the destination's production order of their product
+        // (the latest when it has several)
+        db::Query u(m_db);
+        u.sql() << QStringLiteral("update tavro_pcp.item_tabela_pcp i")
+                << QStringLiteral("   set id_ordem_producao_processo = op.id_ordem_producao")
+                << QStringLiteral("  from (select distinct on (sequencial_produto) sequencial_produto,")
+                << QStringLiteral("               id_ordem_producao from tavro_pcp.ordem_producao")
+                << QStringLiteral("         where id_tabela_pcp = :destino")
+                << QStringLiteral("         order by sequencial_produto, id_ordem_producao desc) op")
+                << QStringLiteral(
+                       " where i.id_tabela_pcp = :id and i.sequencial_produto = op.sequencial_produto");
+        u.params().setFloat(QStringLiteral("destino"), *destino);
+        u.params().setFloat(QStringLiteral("id"), id);
+        u.execSql();
+    }
     auto troca = [&](QChar l) {
         db::Query q(m_db,
                     QStringLiteral(
@@ -740,6 +765,166 @@ QString CicloOrdem::ValidaSaidaAutomatica(double id) {
     return q.isEmpty() ? QString() : q.value(0).toString().trimmed();
 }
 
+QString CicloOrdem::ValidaPesagemAutomatica(const QString &ids) {
+    // Per marked order (in list order): the line's process after the last one of its items, when
+    // that process weighs its entry automatically; the running orders of the line that will consume
+    // it; and, for each item of the order in its last process, those of them that have the item's
+    // product as raw material.
+    db::Query q(m_db);
+    q.sql()
+        << QStringLiteral("with ordens as (")
+        << QStringLiteral("  select t.id_tabela_pcp, x.n, t.id_linha_producao, t.data_programacao,")
+        << QStringLiteral("         (select max(u.id_processo) from (")
+        << QStringLiteral("            select i.id_processo, lpp.sequencia,")
+        << QStringLiteral("                   max(lpp.sequencia) over () as ultima")
+        << QStringLiteral("              from tavro_pcp.item_tabela_pcp i")
+        << QStringLiteral("              join tavro_pcp.linha_producao_processo lpp")
+        << QStringLiteral("                on lpp.id_linha_producao = t.id_linha_producao")
+        << QStringLiteral("               and lpp.id_processo = i.id_processo")
+        << QStringLiteral("             where i.id_tabela_pcp = t.id_tabela_pcp) u")
+        << QStringLiteral("           where u.sequencia = u.ultima) as id_processo")
+        << QStringLiteral("    from tavro_pcp.tabela_pcp t")
+        << QStringLiteral("    join unnest(string_to_array(:ids, ',')) with ordinality x(id, n)")
+        << QStringLiteral("      on cast(x.id as numeric) = t.id_tabela_pcp),")
+        << QStringLiteral(" automaticas as (")
+        << QStringLiteral("  select o.*, prox.id_processo as proximo, prox.descricao")
+        << QStringLiteral("    from ordens o")
+        << QStringLiteral("    join tavro_pcp.linha_producao_processo atual")
+        << QStringLiteral("      on atual.id_linha_producao = o.id_linha_producao")
+        << QStringLiteral("     and atual.id_processo = o.id_processo")
+        << QStringLiteral("    join lateral (select lpp.id_processo, p.descricao, lpp.pesagem_entrada")
+        << QStringLiteral("                    from tavro_pcp.linha_producao_processo lpp")
+        << QStringLiteral("                    join tavro_pcp.processo p on p.id_processo = lpp.id_processo")
+        << QStringLiteral("                   where lpp.id_linha_producao = o.id_linha_producao")
+        << QStringLiteral("                     and lpp.sequencia > atual.sequencia")
+        << QStringLiteral("                   order by lpp.sequencia, lpp.id_processo limit 1) prox on true")
+        << QStringLiteral("   where prox.pesagem_entrada = 'A'),") << QStringLiteral(" consumidoras as (")
+        << QStringLiteral("  select a.id_tabela_pcp as ordem, c.id_tabela_pcp")
+        << QStringLiteral("    from automaticas a")
+        << QStringLiteral("    join tavro_pcp.tabela_pcp c on c.id_linha_producao = a.id_linha_producao")
+        << QStringLiteral("     and cast(c.data_programacao as date) >= cast(a.data_programacao as date)")
+        << QStringLiteral("   where exists (select 1 from tavro_pcp.ordem_producao op")
+        << QStringLiteral("                  where op.id_tabela_pcp = c.id_tabela_pcp")
+        << QStringLiteral("                    and op.id_processo = a.proximo)")
+        << QStringLiteral("     and exists (select 1 from tavro_pcp.historico_horas_tabela_pcp h")
+        << QStringLiteral("                  where h.id_tabela_pcp = c.id_tabela_pcp and h.data_fim is null")
+        << QStringLiteral("                    and h.situacao in ('A', 'E')))")
+        << QStringLiteral("select a.n, a.descricao, a.data_programacao,")
+        << QStringLiteral("       exists (select 1 from consumidoras c where c.ordem = a.id_tabela_pcp),")
+        << QStringLiteral("       trim(p.codigo_produto) || ' - ' || p.descricao, r.quantas, r.lista")
+        << QStringLiteral("  from automaticas a")
+        << QStringLiteral("  left join tavro_pcp.item_tabela_pcp i on i.id_tabela_pcp = a.id_tabela_pcp")
+        << QStringLiteral("   and i.id_processo = a.id_processo")
+        << QStringLiteral("  left join tavro_ven.produto p on p.sequencial_produto = i.sequencial_produto")
+        << QStringLiteral("  left join lateral (") << QStringLiteral("    select count(*) as quantas,")
+        << QStringLiteral(
+               "           string_agg('OP ' || c.id_tabela_pcp, ', ' order by c.id_tabela_pcp) as lista")
+        << QStringLiteral("      from consumidoras c where c.ordem = a.id_tabela_pcp")
+        << QStringLiteral("       and exists (select 1 from tavro_pcp.ordem_producao op")
+        << QStringLiteral("                    where op.id_tabela_pcp = c.id_tabela_pcp")
+        << QStringLiteral(
+               "                      and op.sequencial_produto = i.sequencial_produto)) r on true")
+        << QStringLiteral(" order by a.n, i.id_item_tabela_pcp");
+    q.params().setText(QStringLiteral("ids"), ids);
+    for (q.open(); !q.eof(); q.next()) {
+        const QString processo = q.value(1).toString();
+        if (!q.value(3).toBool())
+            return S("Atenção!  Não possui uma O.P ativa de entrada da produção com o processo: ") +
+                   processo + S(" com a data de Programação maior ou igual: ") + dia(q.value(2)) + u'!';
+        if (q.value(4).isNull())
+            continue;
+        const int quantas = q.value(5).toInt();
+        if (quantas == 0)
+            return S("Atenção! A Produção de ") + q.value(4).toString() +
+                   S(" gera consumo automático no processo de ") + processo +
+                   S(", não foi localizado este produto cadastrado como Matéria-Prima!");
+        if (quantas > 1)
+            return S("Atenção! A Produção de ") + q.value(4).toString() +
+                   S(" gera consumo automático no processo de ") + processo +
+                   S(", e foram localizados mais de uma O.P ativa (") + q.value(6).toString() + S(")!");
+    }
+    return {};
+}
+
+std::optional<double> CicloOrdem::DestinoConsumoAutomatico(double id) {
+    // The destination line and process of the order's items; the company's orders with an item in
+    // that process on that line, with their entry state and how many of their day have the entry
+    // on; the one of the order's day is taken, else the first.
+    db::Query q(m_db);
+    q.sql()
+        << QStringLiteral("with o as (select t.id_tabela_pcp, t.codigo_empresa,")
+        << QStringLiteral("                  cast(t.data_programacao as date) as dia")
+        << QStringLiteral("             from tavro_pcp.tabela_pcp t where t.id_tabela_pcp = :id),")
+        << QStringLiteral(" destino as (")
+        << QStringLiteral(
+               "  select max(i.id_linha_producao_destino) as linha, max(i.id_processo_destino) as processo")
+        << QStringLiteral("    from tavro_pcp.item_tabela_pcp i where i.id_tabela_pcp = :id")
+        << QStringLiteral(
+               "     and i.id_linha_producao_destino is not null and i.id_processo_destino is not null),")
+        << QStringLiteral(" candidatas as (")
+        << QStringLiteral("  select c.id_tabela_pcp, cast(c.data_programacao as date) as dia,")
+        << QStringLiteral("         case when c.situacao = 'W' then 'A'")
+        << QStringLiteral(
+               "              when pkg_historico_horas_tabela_pcp.situacao_historico(c.id_tabela_pcp)")
+        << QStringLiteral("                   in ('A', 'E') then 'I' else 'F' end as entrada")
+        << QStringLiteral("    from destino d cross join o")
+        << QStringLiteral("    join tavro_pcp.tabela_pcp c on c.id_linha_producao = d.linha")
+        << QStringLiteral("     and c.codigo_empresa = o.codigo_empresa and c.situacao in ('W', 'A', 'P')")
+        << QStringLiteral("   where exists (select 1 from tavro_pcp.item_tabela_pcp ci")
+        << QStringLiteral("                  where ci.id_tabela_pcp = c.id_tabela_pcp")
+        << QStringLiteral("                    and ci.id_processo = d.processo)),")
+        << QStringLiteral(" escolhida as (")
+        << QStringLiteral(
+               "  select c.*, count(*) filter (where c.entrada = 'I') over (partition by c.dia) as ativas")
+        << QStringLiteral("    from candidatas c),") << QStringLiteral(" primeira as (")
+        << QStringLiteral("  select e.* from escolhida e cross join o")
+        << QStringLiteral("   order by (e.dia = o.dia) desc, e.dia, e.entrada desc, e.id_tabela_pcp limit 1)")
+        << QStringLiteral("select l.descricao, p.descricao, o.dia, e.id_tabela_pcp, e.dia, e.entrada,")
+        << QStringLiteral("       coalesce(e.ativas, 0),")
+        << QStringLiteral("       (select trim(pr.codigo_produto) || ' - ' || pr.descricao")
+        << QStringLiteral("          from tavro_pcp.item_tabela_pcp i")
+        << QStringLiteral(
+               "          join tavro_ven.produto pr on pr.sequencial_produto = i.sequencial_produto")
+        << QStringLiteral(
+               "         where i.id_tabela_pcp = o.id_tabela_pcp and i.gera_consumo_auto_op_destino = 1")
+        << QStringLiteral("           and not exists (select 1 from tavro_pcp.ordem_producao op")
+        << QStringLiteral("                            where op.id_tabela_pcp = e.id_tabela_pcp")
+        << QStringLiteral("                              and op.sequencial_produto = i.sequencial_produto)")
+        << QStringLiteral("         order by i.id_item_tabela_pcp limit 1)")
+        << QStringLiteral("  from o cross join destino d")
+        << QStringLiteral("  left join tavro_pcp.linha_producao l on l.id_linha_producao = d.linha")
+        << QStringLiteral("  left join tavro_pcp.processo p on p.id_processo = d.processo")
+        << QStringLiteral("  left join primeira e on true");
+    q.params().setFloat(QStringLiteral("id"), id);
+    q.open();
+    const QString linha = q.value(0).toString(), processo = q.value(1).toString(), diaOrdem = dia(q.value(2));
+    const QVariant destino = q.value(3);
+    const int ativas = q.value(6).toInt();
+    if (destino.isNull() || ativas == 0 || q.value(5).toString() != u"I") {
+        msg::error(S("Atenção! É preciso existir OP com Entrada ativada para a Linha de Produção: ") + linha +
+                   S(" e Processo: ") + processo + S(" na Data de Programação: ") + diaOrdem + u'!');
+        return std::nullopt;
+    }
+    if (ativas > 1) {
+        msg::error(S("Atenção! Existe mais de uma OP com Entrada ativada para a Linha de Produção: ") +
+                   linha + S(" e Processo: ") + processo + S(" na Data de Programação: ") + diaOrdem + u'!');
+        return std::nullopt;
+    }
+    const QString numeroDestino = numero(destino.toDouble());
+    if (dia(q.value(4)) != diaOrdem) {
+        msg::error(S("Atenção! A OP ") + numeroDestino + S(" da Linha de Produção ") + linha +
+                   S(" e Processo ") + processo + S(" não está com Data Programação igual a ") + diaOrdem);
+        return std::nullopt;
+    }
+    if (!q.value(7).isNull()) {
+        msg::error(S("Atenção! O Produto ") + q.value(7).toString() +
+                   S(" não está cadastrado como Matéria-Prima na OP ") + numeroDestino +
+                   S(" da Linha de Produção ") + linha + S(" e Processo ") + processo);
+        return std::nullopt;
+    }
+    return destino.toDouble();
+}
+
 void CicloOrdem::AtivaDesativaClick(int row, QChar lado, int v) {
     const bool entrada = lado == u'E';
     const char *campo = entrada ? "ATIVA_ENTRADA" : "ATIVA_SAIDA";
@@ -785,6 +970,7 @@ void CicloOrdem::AtivaDesativaClick(int row, QChar lado, int v) {
         double id;
         QString situacao, historico, origem;
         bool encerrada;
+        bool consumoAutomatico;
     };
     QList<Estado> estados;
     {
@@ -798,7 +984,12 @@ void CicloOrdem::AtivaDesativaClick(int row, QChar lado, int v) {
             << QStringLiteral("       pkg_historico_horas_tabela_pcp.situacao_historico(t.id_tabela_pcp),")
             << QStringLiteral("       cast(t.origem as text),")
             << QStringLiteral(
-                   "       case when t.situacao = 'C' or t.data_encerramento is not null then 1 else 0 end")
+                   "       case when t.situacao = 'C' or t.data_encerramento is not null then 1 else 0 end,")
+            << QStringLiteral("       (select coalesce(max(i.gera_consumo_auto_op_destino), 0)")
+            << QStringLiteral(
+                   "          from tavro_pcp.item_tabela_pcp i where i.id_tabela_pcp = t.id_tabela_pcp")
+            << QStringLiteral("           and i.id_linha_producao_destino is not null")
+            << QStringLiteral("           and i.id_processo_destino is not null)")
             << QStringLiteral("  from tavro_pcp.tabela_pcp t")
             << QStringLiteral("  join unnest(string_to_array(:ids, ',')) with ordinality x(id, n)")
             << QStringLiteral("    on cast(x.id as numeric) = t.id_tabela_pcp")
@@ -806,7 +997,15 @@ void CicloOrdem::AtivaDesativaClick(int row, QChar lado, int v) {
         q.params().setText(QStringLiteral("ids"), ids.join(u','));
         for (q.open(); !q.eof(); q.next())
             estados.append({q.value(0).toDouble(), q.value(1).toString(), q.value(2).toString(),
-                            q.value(3).toString(), q.value(4).toInt() == 1});
+                            q.value(3).toString(), q.value(4).toInt() == 1, q.value(5).toInt() == 1});
+        // switching an exit on first checks that whatever it weighs automatically has a consumer
+        if (!entrada && v == 1) {
+            const QString erro = ValidaPesagemAutomatica(ids.join(u','));
+            if (!erro.isEmpty()) {
+                msg::error(erro);
+                return;
+            }
+        }
     }
     auto ligado = [](const Estado &e, bool ladoEntrada) {
         if (e.situacao == u"W")
@@ -855,12 +1054,18 @@ void CicloOrdem::AtivaDesativaClick(int row, QChar lado, int v) {
         }
         if (!aceita)
             continue;
+        std::optional<double> destino;
+        if (!entrada && sai == u"F" && e.consumoAutomatico) {
+            destino = DestinoConsumoAutomatico(e.id);
+            if (!destino)
+                return; // the orders switched before stay switched
+        }
         if (e.encerrada || OPEncerrada(m_db, e.id)) {
             msg::error(S("ATENÇÃO! Não é possível Ativar/Desativar a Ordem de Produção ") + numero(e.id) +
                        S(" pois ela já foi encerrada. Por favor verifique."));
             return;
         }
-        AtivaDesativa(e.id, motivo.value_or(QString()), lado, v, e.origem == u"T");
+        AtivaDesativa(e.id, motivo.value_or(QString()), lado, v, e.origem == u"T", destino);
     }
 }
 

@@ -89,12 +89,25 @@ public:
 private:
     struct Ordem;
     Ordem LeOrdem(double id) const;
+    // `erp`: the ERP integration is configured.
+    bool FecharReabrirOP(double id, QChar operacao, bool erp);
+    // The same on an order just read.
+    bool FecharReabrirOPOriginal(const Ordem &o, QChar operacao);
     QString texto(int row, const char *campo) const;
     QVariant valor(int row, const char *campo) const;
     bool PermissaoEncerrar();
-    void AtivaDesativa(double id, const QString &motivo, QChar lado, int valor, bool origemT);
+    // `destino`: the order whose production orders the items consume automatically, linked in the
+    // same transaction.
+    void AtivaDesativa(double id, const QString &motivo, QChar lado, int valor, bool origemT,
+                       std::optional<double> destino = std::nullopt);
     bool ExisteConflitoMateriaPrima(double id);
     QString ValidaSaidaAutomatica(double id);
+    // Before an exit is switched on: the first reason why the marked orders `ids` (comma
+    // separated) cannot, or empty.
+    QString ValidaPesagemAutomatica(const QString &ids);
+    // The destination order of an order whose items consume automatically there; none (its
+    // refusal shown) when it is missing or ambiguous.
+    std::optional<double> DestinoConsumoAutomatico(double id);
 
     db::Database &m_db;
     db::DataSet &m_ordens;

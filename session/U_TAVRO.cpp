@@ -319,18 +319,16 @@ std::optional<db::Params> BuscaRegistro(const QString &tabela, const QString &ca
 }
 
 void GravaLogAuditoria(const QString &observacao, const QString &acao, const QString &form) {
-    const QVariant ativa = LeConfiguracao(QStringLiteral("ativa_log_auditoria"));
-    bool numeric = false;
-    if (ativa.isNull() || ativa.toDouble(&numeric) != 0 || !numeric)
+    if (!LogAuditoriaHabilitado)
         return;
-    if (UsuarioBanco().trimmed().compare(QStringLiteral("TAVRO"), Qt::CaseInsensitive) == 0 ||
-        !LogAuditoriaHabilitado)
-        return;
-    // Inside an open transaction the row joins it; a failure never disturbs the caller's work.
+    // Inside an open transaction the row joins it; a failure never disturbs the caller's work. The
+    // insert itself checks the configuration's gate and the login, so a row costs one statement.
     DataBase().runGuarded([&] {
         Query q(DataBase(),
                 QStringLiteral("insert into tavro.log_tavro (usuario, data, form, action, observacao)"
-                               " values (session_user, %1, :form, :action, :observacao)")
+                               " select session_user, %1, :form, :action, :observacao"
+                               " from (select ativa_log_auditoria from tavro.config_tavro limit 1) c"
+                               " where c.ativa_log_auditoria = 0 and upper(trim(session_user)) <> 'TAVRO'")
                     .arg(db::dialect::serverNow()));
         q.params().setText(QStringLiteral("form"), form);
         q.params().setText(QStringLiteral("action"), acao);

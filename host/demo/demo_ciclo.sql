@@ -1,7 +1,8 @@
 -- The order lifecycle of the demo plant: orders of the Serra Azul industrialised line ended
 -- yesterday with their consumption finished, ready to be closed from the window (one of them
--- short of stock), consumption typed by hand on open orders, and the requisition numbering after
--- the plant's own requisitions. Deterministic; a handful of rows at any scale.
+-- short of stock), consumption typed by hand on open orders, the inputs of the partial closings as
+-- the routine computes them, and the requisition numbering after the plant's own requisitions.
+-- Deterministic.
 BEGIN;
 
 CREATE TEMP TABLE demo_ciclo_op ON COMMIT DROP AS
@@ -40,6 +41,19 @@ UPDATE tavro_pcp.item_tabela_pcp_insumo x
    AND t.data_fechamento IS NULL AND t.data_finalizacao_consumo IS NULL AND t.situacao = 'A'
    AND x.origem = 'A' AND coalesce(x.consumo_teorico, 0) > 0
    AND x.id_item_tabela_pcp_insumo % 29 = 0;
+
+-- Partial closings: each end-of-production record carries the inputs the routine computes for the
+-- production of its own period, the closed partial record's too, so that ending, closing and
+-- reopening them from the window meet what the routine itself would have written.
+CREATE TEMP TABLE demo_ciclo_enc ON COMMIT DROP AS
+SELECT id_tabela_pcp, id_tabela_pcp_encerramento, data_fechamento, data_finalizacao_consumo
+  FROM tavro_pcp.tabela_pcp_encerramento;
+UPDATE tavro_pcp.tabela_pcp_encerramento SET data_fechamento = NULL, data_finalizacao_consumo = NULL;
+SELECT count(tavro_pcp.calcula_insumos(e.id_tabela_pcp, 0, e.id_tabela_pcp_encerramento))
+  FROM (SELECT * FROM demo_ciclo_enc ORDER BY id_tabela_pcp, id_tabela_pcp_encerramento) e;
+UPDATE tavro_pcp.tabela_pcp_encerramento x
+   SET data_fechamento = e.data_fechamento, data_finalizacao_consumo = e.data_finalizacao_consumo
+  FROM demo_ciclo_enc e WHERE e.id_tabela_pcp_encerramento = x.id_tabela_pcp_encerramento;
 
 SELECT setval('tavro_pcp.sq_tabela_pcp', (SELECT max(id_tabela_pcp) FROM tavro_pcp.tabela_pcp)::bigint);
 SELECT setval('tavro_mat.sq_requisicao', greatest((SELECT coalesce(max(id_requisicao), 0) FROM tavro_mat.requisicao), 1)::bigint);

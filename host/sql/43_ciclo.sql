@@ -14,7 +14,11 @@ CREATE SEQUENCE tavro_mat.sq_item_requisicao;
 CREATE FUNCTION pkg_tabela_pcp.dia_custo_fechado(p_id_tabela_pcp numeric,
                                                  p_id_tabela_pcp_encerramento numeric DEFAULT 0)
 RETURNS timestamp
-LANGUAGE sql STABLE AS $$
+-- PL/pgSQL keeps the statement's plan for the session; an SQL function would plan it on every call.
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    v_dia timestamp;
+BEGIN
     WITH o AS (
         SELECT t.id_tabela_pcp, t.codigo_empresa, t.data_programacao, t.data_encerramento,
                coalesce(l.permite_fechar_op_elaboracao, 0) AS parcial
@@ -42,7 +46,7 @@ LANGUAGE sql STABLE AS $$
                               ORDER BY e.id_tabela_pcp_encerramento DESC LIMIT 1)
                         ELSE o.data_encerramento END) AS d
           FROM o)
-    SELECT dia.d
+    SELECT dia.d INTO v_dia
       FROM dia
      WHERE dia.d IS NOT NULL
        AND (EXISTS (SELECT 1 FROM tavro_cst.industrial c
@@ -50,5 +54,10 @@ LANGUAGE sql STABLE AS $$
                        AND c.data_fechamento IS NOT NULL AND nullif(trim(c.usuario_fechamento), '') IS NOT NULL)
             OR EXISTS (SELECT 1 FROM tavro_cst.abate c
                         WHERE c.id_unidade = dia.codigo_empresa AND date_trunc('day', c.data) = dia.d
-                          AND c.data_fechamento IS NOT NULL AND nullif(trim(c.usuario_fechamento), '') IS NOT NULL))
-$$;
+                          AND c.data_fechamento IS NOT NULL AND nullif(trim(c.usuario_fechamento), '') IS NOT NULL));
+    RETURN v_dia;
+END $$;
+
+-- Every send looks for the earlier pending exchanges of its key: they are few, the log is not.
+CREATE INDEX integracao_log_pendente ON tavro_mat.integracao_log (id_integracao_recurso, identificador, chave)
+    WHERE resolve_integracao = 1;

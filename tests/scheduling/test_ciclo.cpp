@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QToolButton>
 
@@ -571,4 +573,128 @@ TEST_F(Ciclo, ExitSwitchedOnAndOffAndOriginTSwitchesBoth) {
                   "= 3004"),
               QStringLiteral("1:1"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+}
+
+// A walk stopped from its progress window while an order is being announced ends after that
+// order: the orders closed up to it stay closed and the rest are left as they were.
+TEST_F(Ciclo, StoppingAWalkKeepsTheOrdersAlreadyDone) {
+    auto &w = lista();
+    w.JanelaCiclo->esperaProgressoMs = 0;
+    marcaOrdens({1001, 1002, 1003});
+    QString parouEm;
+    servico.aoResponder = [&](const WebhookService::Pedido &, const WebhookService::Resposta &) {
+        if (servico.pedidos().size() != 2)
+            return;
+        auto *p = w.findChild<QProgressDialog *>(QStringLiteral("ProgressoOrdens"));
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->isVisible());
+        parouEm = p->labelText();
+        auto *parar = p->findChild<QPushButton *>();
+        ASSERT_NE(parar, nullptr);
+        EXPECT_EQ(parar->text(), QStringLiteral("&Parar"));
+        parar->click();
+    };
+    w.b_fechar->click();
+    servico.aoResponder = nullptr;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    EXPECT_EQ(parouEm, QStringLiteral("Processando a O.P. 1002 (2 de 3)"));
+    EXPECT_TRUE(fechada(1001));
+    EXPECT_TRUE(fechada(1002));
+    EXPECT_FALSE(fechada(1003));
+    EXPECT_EQ(auditoria(QStringLiteral("(Fechamento) - Ordem de Produção: 1003")), 0);
+    EXPECT_EQ(servico.pedidos().size(), 2);
+    EXPECT_EQ(w.findChild<QProgressDialog *>(QStringLiteral("ProgressoOrdens")), nullptr)
+        << "the progress window goes with the walk";
+}
+
+// Switching on the exit of an order whose last process feeds a process that weighs its entry
+// automatically needs one running order to consume each product, and the destination order of
+// the items' automatic consumption on the order's day; then the items are linked to the
+// destination's production orders in the switch's transaction.
+TEST_F(Ciclo, ExitFeedingAnAutomaticEntryFindsItsConsumerAndLinksTheDestination) {
+    const QString dia = Hoje.toString(QStringLiteral("dd/MM/yyyy"));
+    database->exec(R"(
+        insert into tavro_pcp.processo values (2, 'Embalagem');
+        insert into tavro_pcp.linha_producao_processo (id_linha_producao_processo, id_linha_producao,
+            id_processo, sequencia, pesagem_entrada) values (2, 2, 2, 2, 'A');
+        insert into tavro_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_empresa)
+            values (1, '501', 'Salsicha', 1), (2, '502', 'Mortadela', 1);
+    )");
+    ordem(3001, 2, QStringLiteral("current_date + interval '8 hours'"), QStringLiteral("liberado = 1"));
+    ordem(3002, 2, QStringLiteral("current_date + 1"), QStringLiteral("liberado = 1"));
+    ordem(3003, 2, QStringLiteral("current_date + 2"), QStringLiteral("liberado = 1"));
+    database->exec(R"(
+        insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa,
+            sequencial_produto, id_processo, gera_consumo_auto_op_destino, id_linha_producao_destino,
+            id_processo_destino) values (1, 3001, 1, 1, 1, 1, 2, 2),
+            (2, 3002, 1, 1, 2, 0, null, null), (3, 3003, 1, 1, 2, 0, null, null);
+        insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa,
+            sequencial_produto, id_processo) values (1, 3002, 1, 2, 2);
+    )");
+    auto liga = [&](std::initializer_list<int> ids) {
+        window->Localiza();
+        marcaOrdens(ids);
+        errors.clear();
+        EXPECT_TRUE(marca(linhaDe(*ids.begin()), QStringLiteral("ATIVA_SAIDA"), true));
+    };
+    auto saida = [&] {
+        return sql(
+            "select ativa_saida || ':' || coalesce(pkg_historico_horas_tabela_pcp.situacao_historico(3001), "
+            "'-') || ':' || coalesce((select string_agg(coalesce(id_ordem_producao_processo::text, '-'), "
+            "',') from tavro_pcp.item_tabela_pcp where id_tabela_pcp = 3001), '')"
+            " from tavro_pcp.tabela_pcp where id_tabela_pcp = 3001");
+    };
+    lista();
+
+    // Refusals, each shown and switching nothing: no running consumer; a consumer without the
+    // product; two consumers of it; the destination of another day.
+    struct Caso {
+        const char *nome;
+        const char *antes;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"no consumer", "",
+         QStringLiteral(
+             "Atenção!  Não possui uma O.P ativa de entrada da produção com o processo: Embalagem com a "
+             "data de Programação maior ou igual: ") +
+             dia + u'!'},
+        {"consumer without the product",
+         "select pkg_historico_horas_tabela_pcp.ativa_desativa(3002, null, 'E')",
+         QStringLiteral(
+             "Atenção! A Produção de 501 - Salsicha gera consumo automático no processo de Embalagem, "
+             "não foi localizado este produto cadastrado como Matéria-Prima!")},
+        {"two consumers",
+         "insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa,"
+         " sequencial_produto, id_processo) values (2, 3002, 1, 1, 2), (3, 3002, 1, 1, 2), (4, 3003, 1, 1, "
+         "2);"
+         "select pkg_historico_horas_tabela_pcp.ativa_desativa(3003, null, 'E')",
+         QStringLiteral(
+             "Atenção! A Produção de 501 - Salsicha gera consumo automático no processo de Embalagem, e "
+             "foram localizados mais de uma O.P ativa (OP 3002, OP 3003)!")},
+        {"destination of another day",
+         "select pkg_historico_horas_tabela_pcp.ativa_desativa(3003, 'Parada de Controle', 'E')",
+         QStringLiteral(
+             "Atenção! A OP 3002 da Linha de Produção B Industrializados e Processo Embalagem não está "
+             "com Data Programação igual a ") +
+             dia},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (*c.antes)
+            database->exec(QString::fromUtf8(c.antes));
+        liga({3001});
+        ASSERT_EQ(errors.size(), 0) << errors.join(u'|').toStdString();
+        EXPECT_EQ(textos().last(), c.mensagem);
+        EXPECT_EQ(saida(), QStringLiteral("0:-:-"));
+        EXPECT_EQ(valor(linhaDe(3001), "ATIVA_SAIDA").toInt(), 0);
+    }
+
+    // The destination on the order's day: switched on, the item linked to the destination's latest
+    // production order of its product.
+    database->exec(
+        "update tavro_pcp.tabela_pcp set data_programacao = current_date where id_tabela_pcp = 3002");
+    liga({3001});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    EXPECT_EQ(saida(), QStringLiteral("1:S:3"));
 }
