@@ -101,6 +101,47 @@ LayoutAbas DecideAbas(const EntradaAbas &e, bool temData) {
     return l;
 }
 
+LayoutAbas DecideAbasNaData(const LayoutAbas &atual, Aba aberta, const EntradaAbas &e, bool temData) {
+    const bool materia = e.versaoEstoque == 1;
+    const bool escala = e.versaoEstoque == 1 || e.tipoProcesso != u"T";
+    const LayoutAbas nova = DecideAbas(e, temData);
+    LayoutAbas l = atual;
+    // A tab that comes back takes its place among the tabs around it.
+    auto poe = [&](Aba a, bool visivel) {
+        if (!visivel) {
+            l.ordem.removeAll(a);
+            return;
+        }
+        if (l.contem(a))
+            return;
+        const qsizetype depois = nova.ordem.indexOf(a);
+        for (qsizetype i = depois + 1; i < nova.ordem.size(); ++i) {
+            const qsizetype j = l.ordem.indexOf(nova.ordem.at(i));
+            if (j >= 0) {
+                l.ordem.insert(j, a);
+                return;
+            }
+        }
+        l.ordem.append(a);
+    };
+    if (materia) {
+        poe(Aba::MateriaPrima, nova.contem(Aba::MateriaPrima));
+        l.materiaManualVisivel = nova.materiaManualVisivel;
+    }
+    if (escala) {
+        poe(Aba::EscalaAbate, nova.contem(Aba::EscalaAbate));
+        if (nova.contem(Aba::EscalaAbate))
+            poe(Aba::MateriaPrima, false);
+        l.escalaAberta = nova.escalaAberta;
+    }
+    l.ativa = l.contem(aberta) ? aberta : l.ordem.value(0, Aba::Itens);
+    return l;
+}
+
+bool CabecalhoAlto(const QString &tipoProcesso) {
+    return tipoProcesso != u"T";
+}
+
 Habilitacao VerificaSituacao(const EstadoOrdem &o) {
     Habilitacao h;
     const bool concluida = o.situacao == u"C";

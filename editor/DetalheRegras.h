@@ -52,6 +52,15 @@ LayoutAbas DecideAbas(const EntradaAbas &e, bool temData = true);
 bool MateriaPrimaVisivel(const EntradaAbas &e);
 bool EscalaVisivel(const EntradaAbas &e);
 
+// Leaving the programming date decides again only the raw-material and slaughter-scale tabs (which
+// of them by the stock-control version and the line type); the other tabs and the planner's tab
+// stay, unless the planner's tab is gone. `atual`: the layout in force; `aberta`: the planner's tab.
+LayoutAbas DecideAbasNaData(const LayoutAbas &atual, Aba aberta, const EntradaAbas &e, bool temData);
+
+// The header's tall layout (priority row shown, the family row below it); the hanging room's
+// header is short.
+bool CabecalhoAlto(const QString &tipoProcesso);
+
 // The order's state as the enabling rules read it.
 struct EstadoOrdem {
     QString situacao;      // SITUACAO

@@ -104,10 +104,13 @@ QStringList Itens() {
         "               join tavro_pcp.item_tabela_pcp x on x.id_item_tabela_pcp = e.id_item_tabela_pcp\n"
         "              where x.id_tabela_pcp = :ID_TABELA_PCP\n"
         "              group by e.id_item_tabela_pcp) ei on ei.id_item_tabela_pcp = i.id_item_tabela_pcp\n"
-        // allocation per customer order and product, once per pair
+        // allocation per customer order and product, once per pair; an item without a customer
+        // order asks nothing (the server would count every item of the plant to find none)
         "  left join lateral (\n"
-        "        select pkg_ordem_venda.total_alocado(ov.id_ordem_venda, i.sequencial_produto,\n"
-        "                 case when d.distribui = 1 then lpr.codigo_empresa else 0 end) as total_alocado,\n"
+        "        select case when ov.id_ordem_venda is not null then\n"
+        "                 pkg_ordem_venda.total_alocado(ov.id_ordem_venda, i.sequencial_produto,\n"
+        "                   case when d.distribui = 1 then lpr.codigo_empresa else 0 end) end as "
+        "total_alocado,\n"
         "               case when d.distribui = 1 then\n"
         "                 (select sum(dp.quantidade) from tavro_ven.item_distribuicao_producao dp\n"
         "                   where dp.id_ordem_venda = ov.id_ordem_venda and dp.codigo_empresa = "

@@ -74,7 +74,7 @@ TF_ProgramacaoOrdemProducaoDetalhe::TF_ProgramacaoOrdemProducaoDetalhe(QWidget *
 
     pnlCabecalho = Campo<QWidget>(ClientArea, "pnlCabecalho");
     ClientLayout->addWidget(pnlCabecalho);
-    auto *form = new QFormLayout(pnlCabecalho);
+    auto *form = m_formCabecalho = new QFormLayout(pnlCabecalho);
     auto linha = [form](const QString &rotulo, QWidget *campo, QWidget *extra = nullptr) {
         auto *lbl = new QLabel(rotulo);
         lbl->setBuddy(campo);
@@ -530,8 +530,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow() {
     VerificaReprocesso();
     // 11. header layout by the line's process type
     const QString tipo = F("TIPO_PROCESSO").asString();
-    edtPrioridade->setVisible(tipo != u"T");
-    lblPrioridade->setVisible(tipo != u"T");
+    m_formCabecalho->setRowVisible(edtPrioridade, detalhe::CabecalhoAlto(tipo));
     if (tipo == u"B")
         rgOperacao->setEnabled(false);
     // 12. the line comes from the scheduling window
@@ -618,9 +617,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::DecideAbas() {
     AplicaLayout(detalhe::DecideAbas(EntradaAtual(), !F("DATA_PROGRAMACAO").isNull()));
 }
 
-void TF_ProgramacaoOrdemProducaoDetalhe::AplicaLayout(const detalhe::LayoutAbas &l) {
-    m_abas = l;
-    const std::pair<detalhe::Aba, QWidget *> abas[] = {
+QList<std::pair<detalhe::Aba, QWidget *>> TF_ProgramacaoOrdemProducaoDetalhe::Paginas() const {
+    return {
         {detalhe::Aba::MixCorte, tsMixCorte},
         {detalhe::Aba::EscalaAbate, tsEscalaAbate},
         {detalhe::Aba::MateriaPrima, tsMateriaPrima},
@@ -631,6 +629,11 @@ void TF_ProgramacaoOrdemProducaoDetalhe::AplicaLayout(const detalhe::LayoutAbas 
         {detalhe::Aba::InsumosConjunta, tsOutrosInsumosProdConjunta},
         {detalhe::Aba::Fechamento, tsFechamento},
     };
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::AplicaLayout(const detalhe::LayoutAbas &l) {
+    m_abas = l;
+    const auto abas = Paginas();
     const QSignalBlocker bloqueio(PageControl1);
     auto *barra = PageControl1->tabBar();
     int pos = 0;
@@ -645,7 +648,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::AplicaLayout(const detalhe::LayoutAbas 
     for (const auto &[aba, pagina] : abas)
         if (aba == l.ativa)
             PageControl1->setCurrentWidget(pagina);
-    PageControl1->setVisible(l.areaVisivel);
+    MostraAreaAbas(l.areaVisivel);
     b_encerrarOpTendal->setText(b_EncerrarFechamento->text());
     b_encerrarOpTendal->setVisible(!l.areaVisivel);
     gbMateriaPrimaManual->setVisible(l.materiaManualVisivel);
@@ -653,6 +656,27 @@ void TF_ProgramacaoOrdemProducaoDetalhe::AplicaLayout(const detalhe::LayoutAbas 
         for (QWidget *w : {b_incluiItem, b_excluiItem, b_incluiMateriaPrima, b_excluiMateriaPrima})
             w->setEnabled(false);
     AbreEscala();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalhe::MostraAreaAbas(bool visivel) {
+    if (visivel == !PageControl1->isHidden())
+        return;
+    // Without its tab area the window shrinks by the area's height, and grows back with it.
+    if (!visivel) {
+        m_alturaAbas = PageControl1->height() + ClientLayout->spacing();
+        PageControl1->hide();
+        // The window's minimum no longer counts the tabs.
+        ClientLayout->activate();
+        if (layout()) {
+            layout()->invalidate();
+            layout()->activate();
+        }
+        resize(width(), height() - m_alturaAbas);
+    } else {
+        PageControl1->show();
+        resize(width(), height() + m_alturaAbas);
+        m_alturaAbas = 0;
+    }
 }
 
 void TF_ProgramacaoOrdemProducaoDetalhe::AbreEscala() {
@@ -981,8 +1005,9 @@ void TF_ProgramacaoOrdemProducaoDetalhe::edtFamiliaExit() {
     const double pesoTotal = F("QUANTIDADE").asFloat() * F("PESO_MEDIO").asFloat();
     F("PESO_TOTAL").setValue(pesoTotal);
     F("PESO_LIQUIDO").setValue(F("RENDIMENTO_TOTAL").asFloat() / 100 * pesoTotal);
+    // The scale lists the family's lots; the tabs themselves do not depend on the family.
     if (!m_mostrando)
-        DecideAbas();
+        AbreEscala();
 }
 
 void TF_ProgramacaoOrdemProducaoDetalhe::edtLinhaExit() {
@@ -1072,8 +1097,11 @@ void TF_ProgramacaoOrdemProducaoDetalhe::edtEntidadeTerceiraExit() {
 void TF_ProgramacaoOrdemProducaoDetalhe::edtProgramacaoExit() {
     if (!MainTable || !MainTable->active())
         return;
-    // Both deciders read the row; the stock-control version only changes which of them matter.
-    DecideAbas();
+    detalhe::Aba aberta = m_abas.ativa;
+    for (const auto &[aba, pagina] : Paginas())
+        if (pagina == PageControl1->currentWidget())
+            aberta = aba;
+    AplicaLayout(detalhe::DecideAbasNaData(m_abas, aberta, EntradaAtual(), !F("DATA_PROGRAMACAO").isNull()));
 }
 
 // ---------------------------------------------------------------------------------------------

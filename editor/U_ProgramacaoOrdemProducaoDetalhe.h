@@ -22,6 +22,7 @@ class QLabel;
 class QTabWidget;
 class QToolButton;
 class QGroupBox;
+class QFormLayout;
 namespace db {
 class DataSource;
 class DataSetTableModel;
@@ -141,6 +142,8 @@ private:
     void FormShow();
     void AbreListas();
     void AplicaLayout(const detalhe::LayoutAbas &l);
+    QList<std::pair<detalhe::Aba, QWidget *>> Paginas() const;
+    void MostraAreaAbas(bool visivel);
     detalhe::EntradaAbas EntradaAtual() const;
     void DecideAbas();
     void AbreEscala();
@@ -170,6 +173,8 @@ private:
 
     db::DataSource *m_ordens = nullptr;
     detalhe::LayoutAbas m_abas;
+    QFormLayout *m_formCabecalho = nullptr;
+    int m_alturaAbas = 0;        // what the window gave up with its tab area
     QList<QWidget *> m_edicao;   // what the order's situation enables or disables
     QMap<QString, int> m_turnos; // shift flags waiting for the order's save
     bool m_mostrando = false;

@@ -1,6 +1,6 @@
 // The order editor opened on the plant's large order (500 items, 2,000 raw-material lines, 5,000
-// inputs) from "&Altera" to its first paint, beside the editor's statements run bare with the same
-// parameters (the rows fetched and nothing around them).
+// inputs) from the double click on its planner item to its first paint, beside the editor's statements run
+// bare with the same parameters (the rows fetched and nothing around them).
 #include "bench/BenchModule.h"
 #include "editor/ItensSql.h"
 #include "editor/ProgramacaoDetalheSql.h"
@@ -18,10 +18,12 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -114,30 +116,32 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "the large order is not listed\n");
         return 1;
     }
-    // On the week planner the order buttons act on the item the planner chose: click it.
-    QApplication::processEvents(); // the planner takes the list's items when it comes to it
+    // The planner double-clicks the order's item on the week planner, scrolled to it as a person does.
     planner::WeekPlanner *p = w.plnProgramadas;
     const QString key = QStringLiteral("0-") + QString::number(id, 'f', 0);
-    const QPointF centro = p->itemRect(key).center();
-    for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(tipo, centro, p->viewport()->mapToGlobal(centro), Qt::LeftButton,
-                      tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(p->viewport(), &e);
-    }
-    if (!w.B_Altera->isEnabled()) {
-        const QRect r = p->itemRect(key);
-        std::fprintf(stderr, "rect %d %d %d %d viewport %d %d\n", r.x(), r.y(), r.width(), r.height(),
-                     p->viewport()->width(), p->viewport()->height());
-        std::fprintf(stderr, "the large order cannot be chosen (tab %s, item %s, chosen %s)\n",
-                     qPrintable(w.PageControl1->currentWidget()->objectName()), qPrintable(key),
-                     qPrintable(p->selectedKey().toString()));
-        return 1;
-    }
+    // The item's centre on screen, or none when the planner does not hold it.
+    auto noPlanner = [&]() -> std::optional<QPointF> {
+        QApplication::processEvents(); // the planner takes the list's items when it comes to it
+        QRect r = p->itemRect(key);
+        if (r.isEmpty())
+            return std::nullopt;
+        p->horizontalScrollBar()->setValue(p->horizontalScrollBar()->value() + r.left() - 8);
+        p->verticalScrollBar()->setValue(p->verticalScrollBar()->value() + r.top() -
+                                         p->viewport()->height() / 2);
+        r = p->itemRect(key);
+        if (!p->viewport()->rect().contains(r.center()))
+            return std::nullopt;
+        return QPointF(r.center());
+    };
     std::vector<double> abre, nua;
     int linhas = 0, rows = 0;
     for (int i = 0; i < 5; ++i) {
+        const std::optional<QPointF> centro = noPlanner();
+        if (!centro) {
+            std::fprintf(stderr, "the large order is not on the planner (item %s)\n", qPrintable(key));
+            return 1;
+        }
         QElapsedTimer t;
-        t.start();
         QTimer::singleShot(0, &w, [&] {
             TF_ProgramacaoOrdemProducaoDetalhe *ed = w.F_Detalhe;
             ed->grab(); // the first paint
@@ -146,7 +150,14 @@ int main(int argc, char **argv) {
                      ed->Q_Insumos->recordCount();
             ed->reject();
         });
-        w.B_Altera->click();
+        // A double click as the system delivers it: press, release, the double click, release.
+        t.start();
+        for (QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(tipo, *centro, p->viewport()->mapToGlobal(*centro), Qt::LeftButton,
+                          tipo == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(p->viewport(), &e);
+        }
         if (abre.size() != size_t(i + 1)) {
             std::fprintf(stderr, "the editor did not open\n");
             return 1;

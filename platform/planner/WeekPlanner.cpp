@@ -146,6 +146,7 @@ void WeekPlanner::setWeeks(int weeks) {
 
 void WeekPlanner::setPositions(int positions) {
     m_positions = std::max(1, positions);
+    updateRows();
     updateScrollBars();
     viewport()->update();
 }
@@ -244,6 +245,7 @@ void WeekPlanner::reloadFromSource() {
     }
     if (m_selected.isValid() && !item(m_selected))
         m_selected = QVariant();
+    updateRows();
     m_pressed = -1;
     m_dragging = false;
     updateScrollBars();
@@ -263,6 +265,8 @@ void WeekPlanner::sourceRowsChanged(int first, int last) {
         if (has)
             m_items[at] = std::move(fresh);
     }
+    updateRows();
+    updateScrollBars();
     viewport()->update();
 }
 
@@ -279,12 +283,20 @@ void WeekPlanner::selectItem(const QVariant &key) {
     viewport()->update();
 }
 
+void WeekPlanner::updateRows() {
+    // A busy day never hides its last items: the rows grow to hold them.
+    int rows = m_positions;
+    for (const Item &i : m_items)
+        rows = std::max(rows, i.position + 1);
+    m_rows = rows;
+}
+
 void WeekPlanner::updateScrollBars() {
     const QSize vp = viewport()->size();
     horizontalScrollBar()->setPageStep(vp.width());
     horizontalScrollBar()->setRange(0, std::max(0, columnCount() * m_columnWidth - vp.width()));
     verticalScrollBar()->setPageStep(std::max(1, vp.height() - m_headerHeight));
-    verticalScrollBar()->setRange(0, std::max(0, m_positions * m_rowHeight - (vp.height() - m_headerHeight)));
+    verticalScrollBar()->setRange(0, std::max(0, m_rows * m_rowHeight - (vp.height() - m_headerHeight)));
 }
 
 void WeekPlanner::resizeEvent(QResizeEvent *event) {
@@ -303,7 +315,7 @@ bool WeekPlanner::cellAt(const QPoint &p, int *column, int *position) const {
         return false;
     const int c = (p.x() + horizontalScrollBar()->value()) / m_columnWidth;
     const int r = (p.y() - m_headerHeight + verticalScrollBar()->value()) / m_rowHeight;
-    if (c < 0 || c >= columnCount() || r < 0 || r >= m_positions)
+    if (c < 0 || c >= columnCount() || r < 0 || r >= m_rows)
         return false;
     *column = c;
     *position = r;
@@ -313,7 +325,7 @@ bool WeekPlanner::cellAt(const QPoint &p, int *column, int *position) const {
 QRect WeekPlanner::itemRectOf(const Item &item) const {
     const int first = std::max(0, columnOfDate(item.start.date()));
     const int last = std::min(columnCount() - 1, columnOfDate(std::max(item.start, item.end).date()));
-    if (last < first || item.position < 0 || item.position >= m_positions)
+    if (last < first || item.position < 0 || item.position >= m_rows)
         return {};
     return cellRect(first, item.position).united(cellRect(last, item.position)).adjusted(2, 2, -2, -2);
 }
@@ -340,7 +352,7 @@ void WeekPlanner::paintEvent(QPaintEvent *) {
     const int c0 = horizontalScrollBar()->value() / m_columnWidth;
     const int c1 = std::min(columnCount() - 1, (horizontalScrollBar()->value() + vp.width()) / m_columnWidth);
     const int r0 = verticalScrollBar()->value() / m_rowHeight;
-    const int r1 = std::min(m_positions - 1, (verticalScrollBar()->value() + vp.height()) / m_rowHeight);
+    const int r1 = std::min(m_rows - 1, (verticalScrollBar()->value() + vp.height()) / m_rowHeight);
 
     p.save();
     p.setClipRect(QRect(0, m_headerHeight, vp.width(), vp.height() - m_headerHeight));

@@ -83,6 +83,8 @@ public:
     int weeks() const { return m_weeks; }
     void setPositions(int positions);
     int positions() const { return m_positions; }
+    // Positions shown per day: the configured ones, more when a day holds more items.
+    int rowCount() const { return m_rows; }
     // Sunday first; by default the Localizer's (Portuguese unless a translation file says otherwise).
     void setDayNames(const QStringList &names);
     QStringList dayNames() const;
@@ -136,12 +138,14 @@ private:
     void reloadFromSource();
     void sourceRowsChanged(int first, int last);
     void updateScrollBars();
+    void updateRows();
     int itemAt(const QPoint &viewportPos) const;
     QRect itemRectOf(const Item &item) const;
 
     int m_year, m_month;
     int m_weeks = 12;
     int m_positions = 100;
+    int m_rows = 100;
     QStringList m_dayNames;
     QString m_dateFormat = QStringLiteral("dd/MM/yyyy");
     int m_columnWidth = 130;

@@ -5,6 +5,7 @@
 #include "platform/db/DataControls.h"
 
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -42,6 +43,42 @@ protected:
     // and closes it with "&Sair" when `f` left it open.
     void edita(int id, int linha, const std::function<void(Ed &)> &f) {
         EXPECT_TRUE(editaOrdem(id, linha, QDate(2023, 3, 15), f)) << id;
+    }
+
+    // Slaughter lots of 15 and 16 March: three cattle lots of the offal family on the 15th (150,
+    // 50 and 100 heads), a poultry lot beside them and one cattle lot on the 16th.
+    void escalaDeAbate() {
+        database->exec(R"(
+            insert into tavro_mat.material (codigo_material, nome) values (900, 'Boi'), (901, 'Frango');
+            insert into tavro_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material)
+                values (90, '90', 'Boi vivo', 900), (91, '91', 'Frango vivo', 901);
+            insert into tavro_pcp.familia_materia_prima values (2, 900);
+            insert into tavro_pec.especie_gado (id_especie_gado, descricao, sequencial_produto) values
+                (1, 'Bovino', 90), (2, 'Ave', 91);
+            insert into tavro_ven.entidade (id_entidade, codigo_entidade, nome) values (60, 600, 'Pecuarista Um');
+            insert into tavro_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_entidade_proprietario,
+                id_especie_gado) values (1, 1, 60, 1), (2, 1, 60, 1), (3, 1, 60, 2);
+            insert into tavro_pec.item_ordem_compra_gado values (1, 1, 1, 150), (2, 2, 1, 150), (3, 3, 2, 10);
+            insert into tavro_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado) values (1, 1), (2, 2), (3, 3);
+            insert into tavro_pec.item_recebimento_gado values (1, 1, 1, 150), (2, 2, 1, 150), (3, 3, 2, 10);
+            insert into tavro_pec.lote_abate (id_lote_abate, codigo_empresa, numero_lote, sequencia, data,
+                id_ordem_compra_gado) values
+                (1, 1, 10, 1, '2023-03-15', 1), (2, 1, 11, 2, '2023-03-15', 2), (3, 1, 12, 3, '2023-03-15', 1),
+                (4, 1, 13, 4, '2023-03-15', 3), (5, 1, 14, 1, '2023-03-16', 1);
+            insert into tavro_pec.lote_abate_curral values
+                (1, 1, 1, 'C1', 100, null), (2, 1, 1, 'C2', 50, null), (3, 2, 2, 'C3', 50, null),
+                (4, 3, 1, 'C4', 100, null), (5, 4, 3, 'C5', 10, null), (6, 5, 1, 'C6', 10, null);
+            insert into tavro_pec.parametros (codigo_empresa, hora_inicio_abate, quantidade_cabeca_abate_hora)
+                values (1, '06:00', 100);
+        )");
+    }
+    static QString lotes(const Ed &ed) {
+        QStringList r;
+        db::DataSet &q = *ed.Q_EscalaAbate;
+        if (q.active())
+            for (int i = 0; i < q.recordCount(); ++i)
+                r << q.value(i, q.fieldByName(QStringLiteral("LOTE")).index()).toString();
+        return r.join(u' ');
     }
 
     static QStringList abas(const Ed &ed) {
@@ -149,29 +186,7 @@ TEST_F(Editor, SituationTextIsColouredByItsName) {
 }
 
 TEST_F(Editor, SlaughterScaleStartsFollowTheLotsBeforeThem) {
-    database->exec(R"(
-        insert into tavro_mat.material (codigo_material, nome) values (900, 'Boi'), (901, 'Frango');
-        insert into tavro_ven.produto (sequencial_produto, codigo_produto, descricao, codigo_material)
-            values (90, '90', 'Boi vivo', 900), (91, '91', 'Frango vivo', 901);
-        insert into tavro_pcp.familia_materia_prima values (2, 900);
-        insert into tavro_pec.especie_gado (id_especie_gado, descricao, sequencial_produto) values
-            (1, 'Bovino', 90), (2, 'Ave', 91);
-        insert into tavro_ven.entidade (id_entidade, codigo_entidade, nome) values (60, 600, 'Pecuarista Um');
-        insert into tavro_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_entidade_proprietario,
-            id_especie_gado) values (1, 1, 60, 1), (2, 1, 60, 1), (3, 1, 60, 2);
-        insert into tavro_pec.item_ordem_compra_gado values (1, 1, 1, 150), (2, 2, 1, 150), (3, 3, 2, 10);
-        insert into tavro_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado) values (1, 1), (2, 2), (3, 3);
-        insert into tavro_pec.item_recebimento_gado values (1, 1, 1, 150), (2, 2, 1, 150), (3, 3, 2, 10);
-        insert into tavro_pec.lote_abate (id_lote_abate, codigo_empresa, numero_lote, sequencia, data,
-            id_ordem_compra_gado) values
-            (1, 1, 10, 1, '2023-03-15', 1), (2, 1, 11, 2, '2023-03-15', 2), (3, 1, 12, 3, '2023-03-15', 1),
-            (4, 1, 13, 4, '2023-03-15', 3), (5, 1, 14, 1, '2023-03-16', 1);
-        insert into tavro_pec.lote_abate_curral values
-            (1, 1, 1, 'C1', 100, null), (2, 1, 1, 'C2', 50, null), (3, 2, 2, 'C3', 50, null),
-            (4, 3, 1, 'C4', 100, null), (5, 4, 3, 'C5', 10, null), (6, 5, 1, 'C6', 10, null);
-        insert into tavro_pec.parametros (codigo_empresa, hora_inicio_abate, quantidade_cabeca_abate_hora)
-            values (1, '06:00', 100);
-    )");
+    escalaDeAbate();
     ordem(1, 3, "'2023-03-15'", "origem = 'M', operacao = 'P', id_familia = 2");
     auto escala = [&](Ed &ed) {
         QStringList r;
@@ -442,5 +457,92 @@ TEST_F(Editor, SaleOrderDestinationLimitsTheItemsQuantityAndUnit) {
         EXPECT_EQ(abortou, !c.erro.isEmpty()) << c.item1;
         EXPECT_EQ(textos().value(0), c.erro) << c.item1;
     }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Editor, TheHangingRoomHasTheShortHeaderAndWithVersionOneGivesUpTheTabArea) {
+    ordem(1, 1, "'2023-03-15'");
+    ordem(5, 5, "'2023-03-15'", "origem = 'T'");
+    mesmaJanela = true; // one editor for every order, as the planner's day goes
+    auto rotulo = [](Ed &ed, QWidget *campo) {
+        for (QLabel *l : ed.findChildren<QLabel *>())
+            if (l->buddy() == campo)
+                return l;
+        return static_cast<QLabel *>(nullptr);
+    };
+    int cabecalho = 0, janela = 0, abas = 0, abasTendal = 0;
+    edita(1, 1, [&](Ed &ed) {
+        // tall: the priority row shown, the family row right below it
+        ASSERT_TRUE(ed.lblPrioridade->isVisible());
+        QLabel *familia = rotulo(ed, ed.edtFamilia);
+        ASSERT_TRUE(familia);
+        EXPECT_GT(familia->y(), ed.lblPrioridade->y());
+        EXPECT_LT(familia->y() - ed.lblPrioridade->y(), 2 * ed.edtPrioridade->height());
+        cabecalho = ed.pnlCabecalho->height();
+        janela = ed.height();
+        abas = ed.PageControl1->height();
+    });
+    database->exec("update tavro.config_tavro set versao_controle_estoque = 2");
+    edita(5, 5, [&](Ed &ed) {
+        // short: no priority row; the tabs keep the room
+        EXPECT_FALSE(ed.lblPrioridade->isVisible());
+        EXPECT_FALSE(ed.edtPrioridade->isVisible());
+        EXPECT_LT(ed.pnlCabecalho->height(), cabecalho);
+        EXPECT_EQ(ed.height(), janela);
+        EXPECT_TRUE(ed.PageControl1->isVisible());
+        abasTendal = ed.PageControl1->height();
+        EXPECT_GT(abasTendal, abas);
+    });
+    database->exec("update tavro.config_tavro set versao_controle_estoque = 1");
+    edita(5, 5, [&](Ed &ed) {
+        EXPECT_FALSE(ed.PageControl1->isVisible());
+        EXPECT_TRUE(ed.b_encerrarOpTendal->isVisible());
+        EXPECT_LE(ed.height(), janela - abasTendal);
+        EXPECT_GE(ed.height(), ed.pnlCabecalho->sizeHint().height());
+    });
+    // the next order gets its tabs and the window's height back
+    edita(1, 1, [&](Ed &ed) {
+        EXPECT_TRUE(ed.PageControl1->isVisible());
+        EXPECT_TRUE(ed.lblPrioridade->isVisible());
+        EXPECT_EQ(ed.height(), janela);
+        EXPECT_EQ(ed.PageControl1->height(), abas);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Editor, LeavingTheDateOfANewOrderReadsThatDaysScaleAndKeepsTheOpenTab) {
+    escalaDeAbate();
+    auto &w = abre(3);
+    baseDate(QDate(2023, 3, 15));
+    answers = {msg::Button::No}; // the close question: keep nothing
+    bool aberto = false;
+    onNextModal([&](QWidget *) {
+        aberto = true;
+        Ed &ed = *w.F_Detalhe;
+        digita(ed.edtFamilia, "20");
+        sai(ed.edtFamilia);
+        ASSERT_TRUE(ed.PageControl1->isTabVisible(ed.PageControl1->indexOf(ed.tsEscalaAbate)));
+        // the planner looks at the items, then types the day
+        QTabBar *barra = ed.PageControl1->tabBar();
+        QTest::mouseClick(barra, Qt::LeftButton, {},
+                          barra->tabRect(ed.PageControl1->indexOf(ed.tsItensAProduzir)).center());
+        ASSERT_EQ(ed.PageControl1->currentWidget(), ed.tsItensAProduzir);
+        const struct {
+            const char *dia, *lotes;
+        } casos[] = {{"15/03/2023", "10 11 12"}, {"16/03/2023", "14"}, {"17/03/2023", ""}};
+        for (const auto &c : casos) {
+            digita(ed.edtProgramacao, QString::fromLatin1(c.dia));
+            sai(ed.edtProgramacao);
+            EXPECT_EQ(lotes(ed), QString::fromLatin1(c.lotes)) << c.dia;
+            EXPECT_EQ(ed.PageControl1->currentWidget(), ed.tsItensAProduzir) << c.dia;
+            EXPECT_FALSE(ed.PageControl1->isTabVisible(ed.PageControl1->indexOf(ed.tsMateriaPrima)));
+        }
+        QTest::mouseClick(ed.B_Sair, Qt::LeftButton);
+        if (ed.isVisible())
+            ed.reject();
+    });
+    w.B_Novo->click();
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(sql("select count(*) from tavro_pcp.tabela_pcp"), QStringLiteral("0"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }

@@ -172,3 +172,61 @@ TEST(EditorRules, ReprocessingAndFixedNames) {
     EXPECT_TRUE(FamiliaPorTipo("D"));
     EXPECT_FALSE(FamiliaPorTipo("I"));
 }
+
+TEST(EditorRules, LeavingTheDateDecidesOnlyTheRawMaterialAndScaleTabs) {
+    const EntradaAbas semPesagem{"P", "P", "D", 0, 2, "", 0, 0, 0};
+    const EntradaAbas reprocesso{"M", "R", "M", 1, 2, "", 0, 0, 0};
+    const struct {
+        LayoutAbas atual;
+        Aba aberta;
+        EntradaAbas e;
+        bool temData;
+        const char *esperado;
+        bool escalaAberta;
+    } casos[] = {
+        // version 2: the raw material stays as it was, the planner keeps the tab
+        {DecideAbas(semPesagem),
+         Aba::Itens,
+         {"P", "P", "D", 1, 2, "", 0, 0, 0},
+         true,
+         "sobras itens fech | itens",
+         false},
+        // version 1: the raw material comes back in its place
+        {DecideAbas(semPesagem),
+         Aba::Itens,
+         {"P", "P", "D", 1, 1, "", 0, 0, 0},
+         true,
+         "mp sobras itens fech | itens",
+         false},
+        // the hanging room with version 2 decides nothing again
+        {DecideAbas(semPesagem),
+         Aba::Sobras,
+         {"T", "P", "T", 1, 2, "", 0, 0, 0},
+         true,
+         "sobras itens fech | sobras",
+         false},
+        // the scale replaces the raw material; the planner's tab is gone, the first one opens
+        {DecideAbas(reprocesso),
+         Aba::MateriaPrima,
+         {"M", "P", "M", 1, 2, "", 0, 0, 0},
+         true,
+         "escala sobras itens fech | escala",
+         true},
+        // without a date the scale stays, closed
+        {DecideAbas({"M", "P", "M", 1, 2, "", 0, 0, 0}),
+         Aba::Itens,
+         {"M", "P", "M", 1, 2, "", 0, 0, 0},
+         false,
+         "escala sobras itens fech | itens",
+         false},
+    };
+    int i = 0;
+    for (const auto &c : casos) {
+        const LayoutAbas l = DecideAbasNaData(c.atual, c.aberta, c.e, c.temData);
+        EXPECT_EQ(nomes(l), QString::fromLatin1(c.esperado)) << i;
+        EXPECT_EQ(l.escalaAberta, c.escalaAberta) << i;
+        ++i;
+    }
+    EXPECT_TRUE(CabecalhoAlto("D"));
+    EXPECT_FALSE(CabecalhoAlto("T"));
+}

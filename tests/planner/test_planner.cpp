@@ -236,3 +236,27 @@ TEST_F(PlannerTest, ItemsAreReadableAndShowTheirStartTimeAndTheDaysSpeakPortugue
         p.grab().save(QString::fromUtf8(shot) + "/planner.png");
     }
 }
+
+TEST_F(PlannerTest, ABusyDayKeepsItsLastItemsWithinReach) {
+    // More orders on a day than the planner's positions: the last ones are still drawn, chosen and
+    // opened, and the rows shrink back when the day empties.
+    addRow(7005, QDateTime(QDate(2026, 3, 10), QTime(23, 0)), 150, "OP: 7005", 1);
+    source.setActive(true);
+    EXPECT_EQ(p.positions(), 100);
+    EXPECT_EQ(p.rowCount(), 151);
+    const QRect r = p.itemRect(7005);
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(r.top(), p.cellRect(p.columnOfDate(QDate(2026, 3, 10)), 150).top() + 2);
+    p.setFirstVisibleColumn(p.columnOfDate(QDate(2026, 3, 9)));
+    p.verticalScrollBar()->setValue(p.verticalScrollBar()->maximum());
+    EXPECT_TRUE(p.viewport()->rect().contains(p.itemRect(7005))) << "scrolled to the day's end";
+    QSignalSpy opened(&p, &WeekPlanner::itemDoubleClicked);
+    QTest::mouseDClick(p.viewport(), Qt::LeftButton, {}, p.itemRect(7005).center());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0][0], QVariant(7005));
+    const int fundo = p.verticalScrollBar()->maximum();
+    const int altura = p.cellRect(0, 1).top() - p.cellRect(0, 0).top();
+    model.removeRow(model.rowCount() - 1);
+    EXPECT_EQ(p.rowCount(), 100);
+    EXPECT_EQ(p.verticalScrollBar()->maximum(), fundo - 51 * altura);
+}

@@ -134,7 +134,7 @@ protected:
     bool editaOrdem(int id, int linha, const QDate &dia,
                     const std::function<void(TF_ProgramacaoOrdemProducaoDetalhe &)> &f,
                     const std::function<void(TF_ProgramacaoOrdemProducaoDetalhe &)> &antesDeSair = {}) {
-        auto &w = abre(linha);
+        auto &w = mesmaJanela && window ? (window->EscolheLinha(linha), *window) : abre(linha);
         if (linha == 2)
             periodo(QDate(dia.year(), dia.month(), 1), QDate(dia.year(), dia.month(), dia.daysInMonth()));
         else
@@ -167,5 +167,7 @@ protected:
     }
 
     std::unique_ptr<TF_ProgramacaoOrdemProducao> window;
+    // editaOrdem keeps the open window (and its one editor) from one order to the next
+    bool mesmaJanela = false;
     QStringList errors;
 };
