@@ -381,12 +381,7 @@ QStringList DadosRegras() {
         "  pkg_parametros.formata_cod_rastreabilidade(cast(:CODIGO_EMPRESA as numeric), cast(:SIF as "
         "numeric),\n"
         "      cast(:DATA_ABATE as timestamp),\n"
-        "      (select tavro.preenche_zeros(la.numero_lote::bigint::text, 2) from tavro_pcp.ordem_producao "
-        "o\n"
-        "         join tavro_pcp.ordem_producao_lote ol on ol.id_ordem_producao = o.id_ordem_producao\n"
-        "         join tavro_pec.lote_abate la on la.id_lote_abate = ol.id_lote_abate\n"
-        "        where o.id_tabela_pcp = cast(:ID_TABELA_PCP as numeric)\n"
-        "        order by o.id_ordem_producao, ol.id_ordem_producao_lote limit 1)) as rastreabilidade"));
+        "      tavro_pcp.numero_lote_abate_ordem(cast(:ID_TABELA_PCP as numeric))) as rastreabilidade"));
 }
 
 QStringList Alocacao() {
@@ -432,13 +427,6 @@ QStringList ExcluiItens() {
 QStringList LimpaProduzida() {
     return {QStringLiteral("update tavro_pcp.item_tabela_pcp set quantidade_produzida = null"),
             QStringLiteral(" where id_item_tabela_pcp = :ID_ITEM_TABELA_PCP")};
-}
-
-QStringList RegeneraInsumos() {
-    // Reclassifications have no inputs of their own.
-    return {QStringLiteral("select pkg_tabela_pcp.calc_ficha_tecnica_consumido(t.id_tabela_pcp, 0)"),
-            QStringLiteral("  from tavro_pcp.tabela_pcp t"),
-            QStringLiteral(" where t.id_tabela_pcp = :ID_TABELA_PCP and t.operacao <> 'C'")};
 }
 
 QString PesquisaOrdemVenda(qint64 sequencialProduto) {
