@@ -617,3 +617,32 @@ TEST_F(Itens, AnItemIsStoredTogetherWithItsInputsOrNotAtAll) {
         << errors.join(u'\n').toStdString();
     EXPECT_EQ(sql("select quantidade_produzir from tavro_pcp.item_tabela_pcp"), QStringLiteral("100"));
 }
+
+TEST_F(Itens, TheListShowsWhatEachSaleOrderHasScheduledAndStillToSchedule) {
+    database->exec(R"(
+        insert into tavro_ven.ordem_venda (id_ordem_venda, codigo_empresa, descricao) values (40, 1, 'OV 40');
+        insert into tavro_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, sequencial_produto, quantidade)
+            values (1, 40, 101, 500), (2, 40, 102, 80);
+    )");
+    ordem(1, 1, "'2023-03-15'", "situacao = 'A'");
+    ordem(2, 1, "'2023-03-16'", "situacao = 'A'");
+    ordem(3, 1, "'2023-03-17'", "situacao = 'X'");
+    item(7, 1, 101, "id_ordem_venda = 40");
+    item(8, 2, 101, "id_ordem_venda = 40, quantidade_produzir = 50");
+    item(6, 3, 101, "id_ordem_venda = 40, quantidade_produzir = 70");
+    item(9, 1, 102, "id_ordem_venda = 40, quantidade_produzir = 999999999");
+    item(10, 1, 103);
+    edita(1, 1, [&](Ed &ed) {
+        db::DataSet &it = *ed.Q_ItemTabelaPCP;
+        QStringList linhas;
+        for (int r = 0; r < it.recordCount(); ++r) {
+            auto v = [&](const char *c) {
+                return QString::number(
+                    it.value(r, it.fieldByName(QString::fromLatin1(c)).index()).toDouble());
+            };
+            linhas << v("ID_ITEM_TABELA_PCP") + u':' + v("TOTAL_ALOCADO") + u':' + v("SALDO_CONTRATO");
+        }
+        // other orders count, a cancelled one and an unlimited quantity do not
+        EXPECT_EQ(linhas.join(u','), QStringLiteral("7:150:350,9:0:80,10:0:0"));
+    });
+}
