@@ -175,7 +175,7 @@ void AbaInsumos::atualizaInsumos(int encerrando) {
     if (ordem.fieldByName(QStringLiteral("OPERACAO")).asString() == u"C")
         return;
     const QVariant op = ordem.fieldByName(QStringLiteral("ID_TABELA_PCP")).value();
-    statementsAtualizacao = 1; // the line's partial-closing setting
+    statementsAtualizacao = 0;
     {
         db::Transaction tx(DataBase(), {&ds});
         if (!PermiteFecharElaboracao()) {
