@@ -562,7 +562,8 @@ void AbaItens::DepoisDeGravar() {
 void AbaItens::RegeneraInsumos() {
     // the inputs tab's own regeneration, inside the caller's transaction
     m_ed.abaInsumos->atualizaInsumos(0);
-    m_statements += m_ed.abaInsumos->statementsAtualizacao;
+    // and the line's partial-closing setting it reads first
+    m_statements += m_ed.abaInsumos->statementsAtualizacao + 1;
 }
 
 // ---------------------------------------------------------------------------------------------
