@@ -1,21 +1,28 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheItem.h"
 
 #include "dialogs/FichaTecnicaItem.h"
+#include "dialogs/ItemAbertura.h"
+#include "framework/C_PesquisaGlobal5.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
 #include "platform/db/DataControls.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "session/Session.h"
+#include "session/U_TAVRO.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -65,6 +72,63 @@ const char *SqlProduto =
     "   and (p.codigo_empresa is null or p.codigo_empresa = :CODIGO_EMPRESA)\n"
     " order by p.codigo_empresa nulls last, p.sequencial_produto limit 1";
 
+// What the opening of the dialog reads besides the item row, in one statement.
+const char *SqlAbertura =
+    "select (select coalesce(max(c.ativa_cad_produto_suprimento), 0) from tavro.config_tavro c) as "
+    "cad_suprimento,\n"
+    "       (select coalesce(max(c.utiliza_wf_producao), 0) from tavro.config_tavro c) as workflow,\n"
+    "       (select coalesce(max(c.permite_data_abate_impres_etq), 0) from tavro.config_tavro c)\n"
+    "         as data_abate_impressao,\n"
+    "       (select coalesce(l.permite_informar_dias_validade, 0) from tavro_pcp.linha_producao l\n"
+    "         where l.id_linha_producao = :ID_LINHA_PRODUCAO) as dias_validade,\n"
+    "       (select coalesce(l.editar_modificar_tara, 0) from tavro_pcp.linha_producao l\n"
+    "         where l.id_linha_producao = :ID_LINHA_PRODUCAO) as editar_tara,\n"
+    "       (select coalesce(x.informar_layout_reprocesso, 0) from tavro_pcp.parametros x\n"
+    "         where x.codigo_empresa = :CODIGO_EMPRESA) as layout_reprocesso,\n"
+    "       (select coalesce(x.utiliza_producao_encomenda, 0) from tavro_pcp.parametros x\n"
+    "         where x.codigo_empresa = :CODIGO_EMPRESA) as encomenda,\n"
+    "       (select count(distinct o.data_abate) from tavro_pcp.ordem_producao o\n"
+    "         where o.id_tabela_pcp = :ID_TABELA_PCP) as datas_abate,\n"
+    // the earliest of the raw material's slaughter dates, so that the choice never depends on the
+    // order the rows come in
+    "       (select min(o.data_abate) from tavro_pcp.ordem_producao o where o.id_tabela_pcp = "
+    ":ID_TABELA_PCP)\n"
+    "         as data_abate,\n"
+    "       (select count(*) from tavro_pcp.item_tabela_pcp i where i.id_tabela_pcp = :ID_TABELA_PCP) as "
+    "itens,\n"
+    "       (select count(*) from tavro_ven.ordem_venda_item oi\n"
+    "          join tavro_ven.layout_exp le on le.id_layout_exp = oi.layout_testeira\n"
+    "         where oi.id_ordem_venda = :ID_ORDEM_VENDA and oi.sequencial_produto = :SEQUENCIAL_PRODUTO) as "
+    "testeira_ov,\n"
+    "       (select coalesce(p.enderecar_automaticamente, 0) from tavro_ven.produto p\n"
+    "         where p.sequencial_produto = :SEQUENCIAL_PRODUTO) as enderecar_produto,\n"
+    "       (select x.descricao from tavro_ven.layout_exp x where x.id_layout_exp = :ID_LAYOUT_EXP and "
+    "x.ativo = 1)\n"
+    "         as d_layout_exp,\n"
+    "       (select x.descricao from tavro_ven.layout_exp x\n"
+    "         where x.id_layout_exp = :ID_LAYOUT_EXP_SECUNDARIO and x.ativo = 1) as "
+    "d_layout_exp_secundario,\n"
+    "       (select x.descricao from tavro_ven.layout_exp x where x.id_layout_exp = :ID_LAYOUT_ETQ_INTERNA)\n"
+    "         as d_layout_etq_interna,\n"
+    "       (select x.descricao from tavro_ven.layout_exp x where x.id_layout_exp = "
+    ":ID_LAYOUT_ETQ_INTERNA_SEC)\n"
+    "         as d_layout_etq_interna_sec,\n"
+    "       (select x.descricao from tavro_ven.layout_exp x where x.id_layout_exp = "
+    ":ID_LAYOUT_EXP_REPROCESSO)\n"
+    "         as d_layout_exp_reprocesso,\n"
+    "       (select x.descricao from tavro_ven.layout_exp x where x.id_layout_exp = "
+    ":ID_LAYOUT_ETIQUETA_PALLET)\n"
+    "         as d_layout_etiqueta_pallet";
+
+// The languages a product's labels may be printed in: those registered for it and its own.
+const char *SqlIdiomas = "select i.id_idioma as \"Código\", i.descricao as \"Descrição\"\n"
+                         "  from tavro_pcp.idioma i\n"
+                         " where i.id_idioma in (select x.id_idioma from tavro_ven.produto_pcp x\n"
+                         "                        where x.sequencial_produto = :SEQUENCIAL_PRODUTO\n"
+                         "                       union\n"
+                         "                       select p.id_idioma_etiqueta from tavro_ven.produto p\n"
+                         "                        where p.sequencial_produto = :SEQUENCIAL_PRODUTO)";
+
 } // namespace
 
 TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(QWidget *parent)
@@ -92,6 +156,7 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(Q
         auto *b = new QToolButton(ClientArea);
         b->setObjectName(QString::fromLatin1(nome));
         b->setText(QStringLiteral("..."));
+        m_botoes << b;
         return b;
     };
     auto rotulo = [this](const char *nome) {
@@ -168,13 +233,49 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(Q
     linha(fd, QStringLiteral("Data de Produção"), data("DATA_PRODUCAO"));
     auto *contra = static_cast<db::DBEdit *>(edit("CONTRA_MARCA"));
     contra->upperCase = true;
-    linha(fd, QStringLiteral("Contra Marca"), contra);
-    linha(fd, QStringLiteral("Data Etiqueta"), data("DATA_ETIQUETA"));
-    linha(fd, QStringLiteral("Formato Data"), edit("FORMATO_DATA_ETIQUETA"));
-    linha(fd, QStringLiteral("Dias Validade"), edit("DIAS_VALIDADE"));
-    linha(fd, QStringLiteral("Rastreabilidade"), edit("RASTREABILIDADE"));
-    linha(fd, QStringLiteral("Data de Abate"), data("DATA_ABATE"));
-    linha(fd, QStringLiteral("Tolerância"), edit("TOLERANCIA"));
+    adicionarContraMarca = botao("adicionarContraMarca");
+    adicionarContraMarca->setToolTip(QStringLiteral("Adicionar Contra Marca"));
+    linha(fd, QStringLiteral("Contra Marca"), contra, adicionarContraMarca);
+    linha(fd, QStringLiteral("Data  Etiqueta"), data("DATA_ETIQUETA"));
+    auto *formato = new db::DBComboBox(ClientArea);
+    formato->setItems(item_abertura::FormatosData());
+    linha(fd, QStringLiteral("Formato"), Campo(ClientArea, "FORMATO_DATA_ETIQUETA", formato));
+    fd->addRow(caixa("IMPRIME_DATA_PRODUCAO", QStringLiteral("Imprime Data de Produção")));
+    fd->addRow(caixa("IMPRIME_VALIDADE", QStringLiteral("Imprime Validade")));
+    {
+        QWidget *dias = edit("DIAS_VALIDADE");
+        lblDiasValidade = new QLabel(QStringLiteral("Dias Validade"));
+        lblDiasValidade->setBuddy(dias);
+        lblCaptionValidade = new QLabel(QStringLiteral("Data de Validade"));
+        lblDataValidade = rotulo("lblDataValidade");
+        auto *h = new QHBoxLayout;
+        h->addWidget(dias);
+        h->addWidget(lblCaptionValidade);
+        h->addWidget(lblDataValidade, 1);
+        fd->addRow(lblDiasValidade, h);
+    }
+    pnlAbate = new QWidget(ClientArea);
+    pnlAbate->setObjectName(QStringLiteral("pnlAbate"));
+    auto *fab = new QFormLayout(pnlAbate);
+    fab->setContentsMargins(0, 0, 0, 0);
+    linha(fab, QStringLiteral("Rastreabilidade"), edit("RASTREABILIDADE"));
+    linha(fab, QStringLiteral("Data de Abate"), data("DATA_ABATE"));
+    fd->addRow(pnlAbate);
+    pnlDataAbateReprocesso = new QWidget(ClientArea);
+    pnlDataAbateReprocesso->setObjectName(QStringLiteral("pnlDataAbateReprocesso"));
+    auto *frp = new QVBoxLayout(pnlDataAbateReprocesso);
+    frp->setContentsMargins(0, 0, 0, 0);
+    frp->addWidget(
+        caixa("IMPRIMIR_DATA_ABATE_REPROCESSO",
+              QStringLiteral("Imprime data abate na saída da produção para ordens de reprocesso")));
+    fd->addRow(pnlDataAbateReprocesso);
+    {
+        QWidget *tol = edit("TOLERANCIA");
+        lblTolerancia = new QLabel(QStringLiteral("Tolerância"));
+        lblTolerancia->setObjectName(QStringLiteral("lblTolerancia"));
+        lblTolerancia->setBuddy(tol);
+        fd->addRow(lblTolerancia, tol);
+    }
     linha(fd, QStringLiteral("Observação"), Campo(ClientArea, "OBSERVACAO", new db::DBMemo(ClientArea)));
     fd->addRow(caixa("IMPRIME_RASTREABILIDADE", QStringLiteral("Imprime Rastreabilidade")));
     linha(fd, QStringLiteral("SIF"), edit("SIF"));
@@ -225,20 +326,62 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(Q
         linha(ft, QString::fromUtf8(texto), e);
     }
     fa->addRow(taras);
-    linha(fa, QStringLiteral("Tara Primária"), edit("TARA_EMBALAGEM"));
-    linha(fa, QStringLiteral("Tara Secundária"), edit("TARA_ORDEM_PRODUCAO"));
+    auto *modifica = new QGroupBox(tsParametrosAdicionais);
+    modifica->setObjectName(QStringLiteral("gbModificarTara"));
+    auto *fm = new QFormLayout(modifica);
+    chkModificarTara = new QCheckBox(QStringLiteral("Modificar Tara"), modifica);
+    chkModificarTara->setObjectName(QStringLiteral("chkModificarTara"));
+    fm->addRow(chkModificarTara);
+    linha(fm, QStringLiteral("Primária"), edit("TARA_EMBALAGEM"));
+    linha(fm, QStringLiteral("Secundária"), edit("TARA_ORDEM_PRODUCAO"));
+    fa->addRow(modifica);
+    connect(chkModificarTara, &QCheckBox::clicked, this, [this] {
+        guard::run([this] {
+            // unticked by the planner: the item's own tares go
+            if (!chkModificarTara->isChecked() && m_fonte && Item().editing()) {
+                Altera("TARA_EMBALAGEM", QVariant());
+                Altera("TARA_ORDEM_PRODUCAO", QVariant());
+            }
+            aplicaTara();
+        });
+    });
 
     auto *fe = new QFormLayout(tsLayoutEtiquetas);
-    DESCRICAO_IDIOMA = rotulo("DESCRICAO_IDIOMA");
-    linha(fe, QStringLiteral("Idioma"), edit("ID_IDIOMA"), DESCRICAO_IDIOMA);
-    linha(fe, QStringLiteral("Layout Testeira Padrão"), edit("ID_LAYOUT_EXP"));
-    linha(fe, QStringLiteral("Layout Testeira Secundário"), edit("ID_LAYOUT_EXP_SECUNDARIO"));
-    linha(fe, QStringLiteral("Layout Etiqueta Interna"), edit("ID_LAYOUT_ETQ_INTERNA"));
-    linha(fe, QStringLiteral("Layout Etiqueta Interna Secundária"), edit("ID_LAYOUT_ETQ_INTERNA_SEC"));
-    linha(fe, QStringLiteral("Layout Etiqueta Pallet"), edit("ID_LAYOUT_ETIQUETA_PALLET"));
-    linha(fe, QStringLiteral("Layout Reprocesso"), edit("ID_LAYOUT_EXP_REPROCESSO"));
-    fe->addRow(caixa("IMPRIME_VALIDADE", QStringLiteral("Imprime Validade")));
-    fe->addRow(caixa("IMPRIME_DATA_PRODUCAO", QStringLiteral("Imprime Data de Produção")));
+    auto descricao = [&](const char *nome) { return rotulo(nome); };
+    DESCRICAO_IDIOMA = descricao("DESCRICAO_IDIOMA");
+    btnID_IDIOMA = BotaoPesquisa("ID_IDIOMA", [this] { PesquisaIdioma(); });
+    linha(fe, QStringLiteral("Idioma"), edit("ID_IDIOMA"), btnID_IDIOMA, DESCRICAO_IDIOMA);
+    auto layout = [&](QFormLayout *f, const char *coluna, const char *legenda, QLabel **desc,
+                      const char *nomeDesc, QToolButton **b) {
+        *desc = descricao(nomeDesc);
+        const QString c = QString::fromLatin1(coluna);
+        *b = BotaoPesquisa(coluna, [this, c] { PesquisaLayout(c); });
+        linha(f, QString::fromUtf8(legenda), edit(coluna), *b, *desc);
+    };
+    layout(fe, "ID_LAYOUT_EXP", "Layout Testeira Padrão", &DESCRICAO_LAYOUT, "DESCRICAO_LAYOUT",
+           &btnID_LAYOUT_EXP);
+    layout(fe, "ID_LAYOUT_ETQ_INTERNA", "Layout Etiqueta Interna", &DESCRICAO_LAYOUT_INTERNA,
+           "DESCRICAO_LAYOUT_INTERNA", &btnID_LAYOUT_ETQ_INTERNA);
+    layout(fe, "ID_LAYOUT_EXP_SECUNDARIO", "Layout Testeira Secundário", &DESCRICAO_LAYOUT_SECUNDARIO,
+           "DESCRICAO_LAYOUT_SECUNDARIO", &btnID_LAYOUT_EXP_SECUNDARIO);
+    layout(fe, "ID_LAYOUT_ETQ_INTERNA_SEC", "Layout Etiq. Interna Secundária", &DESC_LAYOUT_ETQ_INTERNA_SEC,
+           "DESC_LAYOUT_ETQ_INTERNA_SEC", &btnID_LAYOUT_ETQ_INTERNA_SEC);
+    auto painel = [&](const char *nome) {
+        auto *w = new QWidget(tsLayoutEtiquetas);
+        w->setObjectName(QString::fromLatin1(nome));
+        auto *f = new QFormLayout(w);
+        f->setContentsMargins(0, 0, 0, 0);
+        fe->addRow(w);
+        return std::pair{w, f};
+    };
+    QFormLayout *fr = nullptr;
+    std::tie(pnlLayoutReprocesso, fr) = painel("pnlLayoutReprocesso");
+    layout(fr, "ID_LAYOUT_EXP_REPROCESSO", "Layout Reprocesso", &DESCRICAO_LAYOUT_REPROCESSO,
+           "DESCRICAO_LAYOUT_REPROCESSO", &btnID_LAYOUT_EXP_REPROCESSO);
+    QFormLayout *fpa = nullptr;
+    std::tie(pnlLayoutPallet, fpa) = painel("pnlLayoutPallet");
+    layout(fpa, "ID_LAYOUT_ETIQUETA_PALLET", "Layout Etiqueta Pallet", &DESC_LAYOUT_ETQ_PALLET,
+           "DESC_LAYOUT_ETQ_PALLET", &btnID_LAYOUT_ETIQUETA_PALLET);
 
     auto *ff = new QVBoxLayout(tsFichaTecnica);
     tlFichaTecnica = new QTreeWidget(tsFichaTecnica);
@@ -247,6 +390,12 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(Q
     ficha_tecnica::PreparaArvore(*tlFichaTecnica);
 
     FirstTabField = findChild<QWidget *>(QStringLiteral("CODIGO_PRODUTO"));
+    // F3 or F4 in a code field runs its lookup button, while the button is enabled
+    for (QToolButton *b : m_botoes)
+        if (QWidget *campo = findChild<QWidget *>(b->objectName().mid(3))) {
+            m_pesquisas.insert(campo, b);
+            campo->installEventFilter(this);
+        }
     OnShow = [this] { Abertura(); };
 }
 
@@ -271,6 +420,41 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Liga(db::DataSet *itens) {
     saida("CODIGO_PRODUTO", &TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_PRODUTOExit);
     saida("NUMERO_LOTE", &TF_ProgramacaoOrdemProducaoDetalheItem::NUMERO_LOTEExit);
     saida("ID_ORDEM_VENDA", &TF_ProgramacaoOrdemProducaoDetalheItem::ID_ORDEM_VENDAExit);
+    saida("ID_IDIOMA", &TF_ProgramacaoOrdemProducaoDetalheItem::ID_IDIOMAExit);
+    saida("DIAS_VALIDADE", &TF_ProgramacaoOrdemProducaoDetalheItem::DIAS_VALIDADEExit);
+    saida("DATA_ETIQUETA", &TF_ProgramacaoOrdemProducaoDetalheItem::DATA_ETIQUETAExit);
+    saida("DATA_ABATE", &TF_ProgramacaoOrdemProducaoDetalheItem::DATA_ABATEExit);
+    for (const char *c :
+         {"ID_LAYOUT_EXP", "ID_LAYOUT_EXP_SECUNDARIO", "ID_LAYOUT_ETQ_INTERNA", "ID_LAYOUT_ETQ_INTERNA_SEC",
+          "ID_LAYOUT_EXP_REPROCESSO", "ID_LAYOUT_ETIQUETA_PALLET"}) {
+        const QString coluna = QString::fromLatin1(c);
+        dynamic_cast<db::DataControl *>(findChild<QWidget *>(coluna))->OnExit = [this, coluna](QWidget *) {
+            LayoutExit(coluna);
+        };
+    }
+    auto *rastreia = findChild<QCheckBox *>(QStringLiteral("IMPRIME_RASTREABILIDADE"));
+    connect(rastreia, &QCheckBox::clicked, this, [this, rastreia] {
+        guard::run([this, rastreia] {
+            if (!isVisible())
+                return;
+            if (!Item().editing())
+                Item().edit();
+            Altera("IMPRIME_RASTREABILIDADE", rastreia->isChecked() ? 1 : 0);
+            if (rastreia->isChecked()) {
+                aplicaDataAbateUnica();
+                return;
+            }
+            Altera("DATA_ABATE", QVariant());
+            Altera("RASTREABILIDADE", QVariant());
+        });
+    });
+    auto *reprocesso = findChild<QCheckBox *>(QStringLiteral("IMPRIMIR_DATA_ABATE_REPROCESSO"));
+    connect(reprocesso, &QCheckBox::clicked, this, [this, reprocesso] {
+        // the slaughter date of a reprocessing order is printed from production, not typed
+        const bool fixa =
+            reprocesso->isChecked() && Ordem && Ordem(QStringLiteral("OPERACAO")).toString() == u"R";
+        pnlAbate->setEnabled(!fixa);
+    });
     const auto rotulos = [this] {
         const bool ativo =
             m_fonte->dataSet() && m_fonte->dataSet()->active() && !m_fonte->dataSet()->isEmpty();
@@ -326,35 +510,352 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Abertura() {
     if (!m_fonte || !m_fonte->dataSet())
         return;
     db::DataSet &it = Item();
-    // The lock is decided first: a refusal of a later step never leaves a locked item editable.
-    const bool editando = it.state() == db::DataSetState::Edit;
-    vDesabilitaTodosCamposParaEdicao =
-        (Ordem && (Ordem(QStringLiteral("SITUACAO")).toString() == u"C" ||
-                   num(Ordem(QStringLiteral("LIBERADO"))) == 1)) ||
-        (editando && (num(V("QUANTIDADE_PRODUZIDA")) > 0 || num(V("QTDE_ETIQUETA_INTERNA")) > 0));
+    auto o = [this](const char *c) { return Ordem ? Ordem(QString::fromLatin1(c)) : QVariant(); };
+    const double ov = num(o("ID_ORDEM_VENDA")) != 0 ? num(o("ID_ORDEM_VENDA")) : num(V("ID_ORDEM_VENDA"));
+    db::Query q(DataBase());
+    q.setSql(QString::fromUtf8(SqlAbertura));
+    q.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), o("ID_LINHA_PRODUCAO"));
+    q.params().setFloat(QStringLiteral("ID_TABELA_PCP"), o("ID_TABELA_PCP"));
+    q.params().setFloat(QStringLiteral("CODIGO_EMPRESA"), V("CODIGO_EMPRESA"));
+    q.params().setFloat(QStringLiteral("ID_ORDEM_VENDA"), ov == 0 ? QVariant() : QVariant(ov));
+    q.params().setFloat(QStringLiteral("SEQUENCIAL_PRODUTO"), V("SEQUENCIAL_PRODUTO"));
+    for (const char *c :
+         {"ID_LAYOUT_EXP", "ID_LAYOUT_EXP_SECUNDARIO", "ID_LAYOUT_ETQ_INTERNA", "ID_LAYOUT_ETQ_INTERNA_SEC",
+          "ID_LAYOUT_EXP_REPROCESSO", "ID_LAYOUT_ETIQUETA_PALLET"})
+        q.params().setFloat(QString::fromLatin1(c), V(c));
+    q.open();
+    auto d = [&q](const char *c) { return num(q.value(QString::fromLatin1(c))); };
+
+    item_abertura::Entrada e;
+    e.situacaoOrdem = o("SITUACAO").toString();
+    e.operacaoOrdem = o("OPERACAO").toString();
+    e.liberado = num(o("LIBERADO")) == 1;
+    e.ordemTemOrdemVenda = num(o("ID_ORDEM_VENDA")) != 0;
+    e.dataProducaoIgualProgramacao = num(o("DATA_PRODUCAO_IGUAL_PROGRAM")) != 0;
+    e.possuiEtapasProducao = num(o("POSSUI_ETAPAS_PRODUCAO")) == 1;
+    e.habilitadoUE = o("HABILITADO_UE").toBool();
+    e.tipoProcesso = o("TIPO_PROCESSO").toString();
+    e.sifMateriaPrima = num(o("SIF_MATERIA_PRIMA")) != 0;
+    e.ordemTemItens = d("itens") > 0;
+    e.cadastroProdutoSuprimento = d("cad_suprimento") == 1;
+    e.workflowProducao = d("workflow") == 1;
+    e.dataAbateImpressao = d("data_abate_impressao") == 1;
+    e.permiteDiasValidade = d("dias_validade") == 1;
+    e.informarLayoutReprocesso = d("layout_reprocesso") != 0;
+    e.editarModificarTara = d("editar_tara") == 1;
+    e.producaoEncomenda = d("encomenda") == 1;
+    e.datasAbateDiferentes = int(d("datas_abate"));
+    e.testeiraDaOrdemVenda = d("testeira_ov") > 0;
+    e.enderecarAutomaticoProduto = d("enderecar_produto") == 1;
+    e.inserindo = it.state() == db::DataSetState::Insert;
+    e.editando = it.state() == db::DataSetState::Edit;
+    e.quantidadeProduzida = num(V("QUANTIDADE_PRODUZIDA"));
+    e.etiquetasInternas = num(V("QTDE_ETIQUETA_INTERNA"));
+    e.situacaoItem = V("SITUACAO").toString();
+    e.tipoUnidade = V("TIPO_UNIDADE_MEDIDA").toString();
+    e.ordemVendaItem = num(V("ID_ORDEM_VENDA"));
+    e.sequencialPedido = num(V("SEQUENCIAL_PEDIDO"));
+    e.permiteProducaoEncomenda = num(V("PERMITE_PRODUCAO_ENCOMENDA")) == 1;
+    e.exigeContraMarca = num(V("EXIGE_CONTROLE_CONTRA_MARCA")) == 1;
+    e.taraEmbalagem = num(V("TARA_EMBALAGEM"));
+    e.taraOrdemProducao = num(V("TARA_ORDEM_PRODUCAO"));
+    e.imprimeEtiquetaPallet = num(V("IMPRIME_ETIQUETA_PALLET")) == 1;
+    e.imprimeDataAbateReprocesso = num(V("IMPRIMIR_DATA_ABATE_REPROCESSO")) == 1;
+    e.geraConsumoOutraOp = num(V("GERA_CONSUMO_AUTO_OP_DESTINO")) == 1;
+    const item_abertura::Estado s = item_abertura::Abertura(e);
+    vDesabilitaTodosCamposParaEdicao = s.travado;
+    vAtivaCadProdutoSuprimento = e.cadastroProdutoSuprimento;
+    m_datasAbate = e.datasAbateDiferentes;
+    m_dataAbateOrdem = q.value(QStringLiteral("data_abate"));
+
+    // "&Grava" keeps the state the rights gave it; everything else follows the rules
     for (QWidget *w : m_ligados)
-        w->setEnabled(!vDesabilitaTodosCamposParaEdicao);
-    B_Grava->setEnabled(!vDesabilitaTodosCamposParaEdicao);
+        w->setEnabled(!s.travado);
+    for (QToolButton *b : m_botoes)
+        b->setEnabled(!s.travado);
+    auto liga = [this](const char *nome, bool on) {
+        if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(nome)))
+            w->setEnabled(on);
+    };
+    const std::pair<const char *, bool> estados[] = {{"CODIGO_PRODUTO", s.produto},
+                                                     {"NUMERO_LOTE", s.lote},
+                                                     {"DATA_ETIQUETA", s.dataEtiqueta},
+                                                     {"FORMATO_DATA_ETIQUETA", s.formatoData},
+                                                     {"TIPO_UNIDADE_MEDIDA", s.unidade},
+                                                     {"DIAS_VALIDADE", s.diasValidade},
+                                                     {"DATA_ABATE", s.dataAbate},
+                                                     {"RASTREABILIDADE", s.dataAbate},
+                                                     {"IMPRIME_RASTREABILIDADE", s.rastreabilidade},
+                                                     {"SIF", s.rastreabilidade},
+                                                     {"DATA_PRODUCAO", s.dataProducao},
+                                                     {"ID_LINHA_PRODUCAO_DESTINO", s.destino},
+                                                     {"ID_PROCESSO_DESTINO", s.destino},
+                                                     {"ENDERECAR_AUTOMATICAMENTE", s.enderecar},
+                                                     {"IMPRIME_DATA_PRODUCAO", s.imprimeDatas},
+                                                     {"IMPRIME_VALIDADE", s.imprimeDatas},
+                                                     {"SEXO", s.sexo},
+                                                     {"gbLimites", s.limites},
+                                                     {"FATOR_RASTREABILIDADE_DESOSSA", s.fatorDesossa},
+                                                     {"SITUACAO", s.situacao},
+                                                     {"QUANTIDADE_PRODUZIR", s.quantidade},
+                                                     {"IMPRIME_ETIQUETA_PALLET", s.etiquetaPallet},
+                                                     {"grpbxPallet", s.grupoPallet}};
+    for (const auto &[nome, on] : estados)
+        liga(nome, on);
+    B_Novo->setEnabled(s.novo);
+    btnCODIGO_PRODUTO->setEnabled(s.produto);
+    btnNUMERO_LOTE->setEnabled(s.lote);
+    findChild<QWidget *>(QStringLiteral("TOLERANCIA"))->setVisible(s.toleranciaVisivel);
+    lblTolerancia->setVisible(s.toleranciaVisivel);
+    pnlLayoutReprocesso->setVisible(s.painelReprocesso);
+    btnID_ORDEM_VENDA->setEnabled(s.botaoOrdemVenda);
+    findChild<QLineEdit *>(QStringLiteral("ID_ORDEM_VENDA"))->setReadOnly(e.ordemTemOrdemVenda);
+    if (!vAtivaCadProdutoSuprimento) {
+        liga("ID_LAYOUT_ETQ_INTERNA", s.etiquetaInterna);
+        btnID_LAYOUT_ETQ_INTERNA->setEnabled(s.etiquetaInterna);
+        for (const char *c : {"ID_LAYOUT_EXP", "ID_LAYOUT_EXP_SECUNDARIO"})
+            liga(c, s.testeira);
+        btnID_LAYOUT_EXP->setEnabled(s.testeira);
+        btnID_LAYOUT_EXP_SECUNDARIO->setEnabled(s.testeira);
+    }
+    pnlAbate->setEnabled(s.painelAbate);
+    pnlDataAbateReprocesso->setVisible(s.painelDataAbateReprocesso);
+    pnlProcesso->setVisible(s.painelProcesso);
+    findChild<QLineEdit *>(QStringLiteral("QUANTIDADE_PRODUZIR"))->setReadOnly(s.quantidadeSomenteLeitura);
+    findChild<QLineEdit *>(QStringLiteral("CONTRA_MARCA"))->setReadOnly(!s.contraMarcaEditavel);
+    adicionarContraMarca->setEnabled(s.adicionarContraMarca);
+    chkModificarTara->setChecked(s.modificarTaraMarcado);
+    chkModificarTara->setEnabled(s.modificarTara);
+    aplicaTara();
+    pnlPedido->setVisible(s.pedidoVisivel);
     PageControl1->setCurrentIndex(0);
     vOldProduto = V("CODIGO_PRODUTO").toString().trimmed().toDouble();
-    const bool produzido = editando && num(V("QUANTIDADE_PRODUZIDA")) > 0;
-    for (const char *c :
-         {"CODIGO_PRODUTO", "NUMERO_LOTE", "DATA_ETIQUETA", "FORMATO_DATA_ETIQUETA", "TIPO_UNIDADE_MEDIDA"})
-        findChild<QWidget *>(QString::fromLatin1(c))
-            ->setEnabled(!produzido && !vDesabilitaTodosCamposParaEdicao);
-    btnCODIGO_PRODUTO->setEnabled(!produzido && !vDesabilitaTodosCamposParaEdicao);
-    btnNUMERO_LOTE->setEnabled(!produzido && !vDesabilitaTodosCamposParaEdicao);
-    B_Novo->setEnabled(!produzido && !vDesabilitaTodosCamposParaEdicao);
-    // a customer order of the order itself is not chosen per item
-    const bool ovDaOrdem = Ordem && num(Ordem(QStringLiteral("ID_ORDEM_VENDA"))) != 0;
-    btnID_ORDEM_VENDA->setEnabled(!ovDaOrdem && !vDesabilitaTodosCamposParaEdicao);
-    pnlProcesso->setVisible(Ordem && num(Ordem(QStringLiteral("POSSUI_ETAPAS_PRODUCAO"))) == 1);
-    findChild<QWidget *>(QStringLiteral("DATA_PRODUCAO"))
-        ->setEnabled(!vDesabilitaTodosCamposParaEdicao &&
-                     !(Ordem && num(Ordem(QStringLiteral("DATA_PRODUCAO_IGUAL_PROGRAM"))) == 1));
+
+    const std::pair<QLabel *, const char *> descricoes[] = {
+        {DESCRICAO_LAYOUT, "d_layout_exp"},
+        {DESCRICAO_LAYOUT_SECUNDARIO, "d_layout_exp_secundario"},
+        {DESCRICAO_LAYOUT_INTERNA, "d_layout_etq_interna"},
+        {DESC_LAYOUT_ETQ_INTERNA_SEC, "d_layout_etq_interna_sec"},
+        {DESCRICAO_LAYOUT_REPROCESSO, "d_layout_exp_reprocesso"},
+        {DESC_LAYOUT_ETQ_PALLET, "d_layout_etiqueta_pallet"}};
+    for (const auto &[rotulo, coluna] : descricoes)
+        rotulo->setText(q.value(QString::fromLatin1(coluna)).toString());
+    // what the opening writes into the row; a locked item keeps its stored settings
+    if (s.diasValidade && !it.editing())
+        it.edit();
+    if (it.editing()) {
+        if (s.limpaDescricaoOv)
+            Altera("DESCRICAO_ORDEM_VENDA", QVariant());
+        if (!s.travado && s.limpaLayoutReprocesso && !vazio(V("ID_LAYOUT_EXP_REPROCESSO"))) {
+            Altera("ID_LAYOUT_EXP_REPROCESSO", QVariant());
+            DESCRICAO_LAYOUT_REPROCESSO->clear();
+        }
+    }
+    // An opening step that refuses shows its message; the lock above already holds.
+    guard::run([this] { aplicaDataAbateUnica(); });
+    if (it.editing())
+        guard::run([this] { ID_ORDEM_VENDAExit(); });
+    exibeValidade();
     carregaFichaTecnica();
-    if (it.state() == db::DataSetState::Insert)
-        Foca(QStringLiteral("CODIGO_PRODUTO"));
+    if (!s.foco.isEmpty())
+        Foca(s.foco);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::aplicaTara() {
+    const bool livre = chkModificarTara->isChecked() && chkModificarTara->isEnabled();
+    for (const char *c : {"TARA_EMBALAGEM", "TARA_ORDEM_PRODUCAO"})
+        findChild<QLineEdit *>(QString::fromLatin1(c))->setReadOnly(!livre);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::exibeValidade() {
+    const auto validade = item_abertura::DataValidade(V("CALCULA_VALIDADE_SOBRE").toString(), V("DATA_ABATE"),
+                                                      V("DATA_ETIQUETA"), V("DIAS_VALIDADE"));
+    for (QWidget *w :
+         {static_cast<QWidget *>(lblCaptionValidade), static_cast<QWidget *>(lblDataValidade),
+          static_cast<QWidget *>(lblDiasValidade), findChild<QWidget *>(QStringLiteral("DIAS_VALIDADE"))})
+        w->setVisible(validade.has_value());
+    lblDataValidade->setText(validade ? validade->toString(QStringLiteral("dd/MM/yyyy")) : QString());
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::DIAS_VALIDADEExit() {
+    exibeValidade();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::DATA_ETIQUETAExit() {
+    if (V("CALCULA_VALIDADE_SOBRE").toString() == u"E")
+        exibeValidade();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::DATA_ABATEExit() {
+    atualizaRastreabilidade();
+    if (V("CALCULA_VALIDADE_SOBRE").toString() == u"A")
+        exibeValidade();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::aplicaDataAbateUnica() {
+    if (m_datasAbate < 1 || vazio(m_dataAbateOrdem) || num(V("IMPRIME_RASTREABILIDADE")) != 1)
+        return;
+    if (!Item().editing())
+        Item().edit();
+    if (V("SITUACAO").toString() == u"C")
+        return;
+    Altera("DATA_ABATE", m_dataAbateOrdem);
+    atualizaRastreabilidade();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::atualizaRastreabilidade() {
+    if (vazio(V("DATA_ABATE"))) {
+        Altera("RASTREABILIDADE", QVariant());
+        return;
+    }
+    db::Query q(DataBase());
+    q.setSql(QStringLiteral(
+        "select pkg_parametros.formata_cod_rastreabilidade(cast(:CODIGO_EMPRESA as numeric), "
+        "cast(:SIF as numeric),\n"
+        "       cast(:DATA_ABATE as timestamp), tavro_pcp.numero_lote_abate_ordem(cast(:ID_TABELA_PCP as "
+        "numeric)))"));
+    q.params().setFloat(QStringLiteral("CODIGO_EMPRESA"), V("CODIGO_EMPRESA"));
+    q.params().setFloat(QStringLiteral("SIF"), vazio(V("SIF")) ? QVariant() : V("SIF"));
+    q.params().setDate(QStringLiteral("DATA_ABATE"), V("DATA_ABATE"));
+    q.params().setFloat(QStringLiteral("ID_TABELA_PCP"), V("ID_TABELA_PCP"));
+    q.open();
+    const QVariant codigo = q.value(0);
+    const QWidget *campo = findChild<QWidget *>(QStringLiteral("RASTREABILIDADE"));
+    if (vazio(V("RASTREABILIDADE")) || !campo->isEnabled() ||
+        msg::show({msg::Icon::Confirmation,
+                   {},
+                   QStringLiteral("Deseja atualizar o campo Rastreabilidade?"),
+                   {msg::Button::Yes, msg::Button::No},
+                   msg::Button::Yes},
+                  this) == msg::Button::Yes)
+        Altera("RASTREABILIDADE", codigo);
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalheItem::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        QToolButton *b = m_pesquisas.value(static_cast<QWidget *>(watched));
+        if (b && (tecla == Qt::Key_F3 || tecla == Qt::Key_F4)) {
+            if (b->isEnabled())
+                b->click();
+            return true;
+        }
+    }
+    return TF_DetailGrid5::eventFilter(watched, event);
+}
+
+QToolButton *TF_ProgramacaoOrdemProducaoDetalheItem::BotaoPesquisa(const char *coluna,
+                                                                   std::function<void()> abre) {
+    auto *b = new QToolButton(ClientArea);
+    b->setObjectName(QStringLiteral("btn") + QString::fromLatin1(coluna));
+    b->setText(QStringLiteral("..."));
+    connect(b, &QToolButton::clicked, this, [abre] { guard::run(abre); });
+    m_botoes << b;
+    return b;
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::exigeProduto() {
+    QWidget *produto = findChild<QWidget *>(QStringLiteral("CODIGO_PRODUTO"));
+    if (num(V("SEQUENCIAL_PRODUTO")) != 0 || !produto->isEnabled())
+        return;
+    msg::warning(QStringLiteral("É Necessário Informar o Produto!"));
+    Foca(QStringLiteral("CODIGO_PRODUTO"));
+    Abort();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::PesquisaIdioma() {
+    exigeProduto();
+    F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("SEQUENCIAL_PRODUTO"), V("SEQUENCIAL_PRODUTO"));
+    auto *c = dynamic_cast<db::DataControl *>(findChild<QWidget *>(QStringLiteral("ID_IDIOMA")));
+    PesquisaCampo(*c, QString::fromUtf8(SqlIdiomas));
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::ID_IDIOMAExit() {
+    if (num(V("ID_IDIOMA")) == 0) {
+        Altera("DESCRICAO_IDIOMA", QVariant());
+        return;
+    }
+    exigeProduto();
+    db::Query q(DataBase());
+    q.setSql(QStringLiteral("select x.\"Descrição\" from (") + QString::fromUtf8(SqlIdiomas) +
+             QStringLiteral(") x where x.\"Código\" = :ID_IDIOMA"));
+    q.params().setFloat(QStringLiteral("SEQUENCIAL_PRODUTO"), V("SEQUENCIAL_PRODUTO"));
+    q.params().setFloat(QStringLiteral("ID_IDIOMA"), V("ID_IDIOMA"));
+    q.open();
+    if (q.eof()) {
+        msg::warning(
+            QStringLiteral("Idioma não cadastrado para este Produto! Verifique o Cadastro de Produtos."));
+        Foca(QStringLiteral("ID_IDIOMA"));
+        Altera("ID_IDIOMA", QVariant());
+        Altera("DESCRICAO_IDIOMA", QVariant());
+        Abort();
+    }
+    Altera("DESCRICAO_IDIOMA", q.value(0));
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::PesquisaLayout(const QString &coluna) {
+    // the front and label-printer layouts offer only active ones; the internal ones every layout
+    const bool ativos = coluna != u"ID_LAYOUT_ETQ_INTERNA" && coluna != u"ID_LAYOUT_ETQ_INTERNA_SEC";
+    auto *c = dynamic_cast<db::DataControl *>(findChild<QWidget *>(coluna));
+    PesquisaCampo(*c, QStringLiteral("select id_layout_exp as \"Código\", descricao as \"Descrição\", "
+                                     "codigo_empresa as \"Empresa\"\n"
+                                     "  from tavro_ven.layout_exp") +
+                          (ativos ? QStringLiteral("\n where ativo = 1") : QString()));
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::LayoutExit(const QString &coluna) {
+    const struct {
+        const char *coluna, *descricao;
+        QLabel *rotulo;
+    } campos[] = {{"ID_LAYOUT_EXP", "DESCRICAO_LAYOUT", DESCRICAO_LAYOUT},
+                  {"ID_LAYOUT_EXP_SECUNDARIO", "DESCRICAO_LAYOUT_SECUNDARIO", DESCRICAO_LAYOUT_SECUNDARIO},
+                  {"ID_LAYOUT_EXP_REPROCESSO", "DESCRICAO_LAYOUT_REPROCESSO", DESCRICAO_LAYOUT_REPROCESSO},
+                  {"ID_LAYOUT_ETIQUETA_PALLET", "DESC_LAYOUT_ETQ_PALLET", DESC_LAYOUT_ETQ_PALLET},
+                  {"ID_LAYOUT_ETQ_INTERNA", "DESCRICAO_LAYOUT_INTERNA", DESCRICAO_LAYOUT_INTERNA},
+                  {"ID_LAYOUT_ETQ_INTERNA_SEC", "DESC_LAYOUT_ETQ_INTERNA_SEC", DESC_LAYOUT_ETQ_INTERNA_SEC}};
+    const auto *c = std::find_if(std::begin(campos), std::end(campos),
+                                 [&](const auto &x) { return coluna == QLatin1String(x.coluna); });
+    if (c == std::end(campos))
+        return;
+    const QByteArray nome = coluna.toLatin1();
+    const QVariant id = V(nome.constData());
+    auto descreve = [&](const QVariant &texto) {
+        Altera(c->descricao, texto);
+        c->rotulo->setText(texto.toString());
+    };
+    const bool interna = coluna.startsWith(u"ID_LAYOUT_ETQ_INTERNA");
+    if (vazio(id) || (interna && num(id) == 0)) {
+        descreve(QVariant());
+        return;
+    }
+    db::Query q(DataBase(), QStringLiteral("select descricao, coalesce(ativo, 0) from tavro_ven.layout_exp "
+                                           "where id_layout_exp = :ID"));
+    q.params().setFloat(QStringLiteral("ID"), id);
+    q.open();
+    const QString numero = QString::number(num(id), 'f', 0);
+    if (interna) {
+        if (q.eof()) {
+            msg::warning(QStringLiteral("Layout de etiqueta Inválido!"));
+            Altera(nome.constData(), QVariant());
+            descreve(QVariant());
+            Foca(coluna);
+            Abort();
+        }
+        descreve(q.value(0));
+        return;
+    }
+    const bool ativo = !q.eof() && q.value(1).toInt() == 1;
+    // the front labels show only an active layout's description; the others show it anyway
+    const bool testeira = coluna == u"ID_LAYOUT_EXP" || coluna == u"ID_LAYOUT_EXP_SECUNDARIO";
+    descreve(q.eof() || (testeira && !ativo) ? QVariant() : q.value(0));
+    if (!ativo) {
+        msg::error(coluna == u"ID_LAYOUT_ETIQUETA_PALLET"
+                       ? QStringLiteral("O Layout Etiqueta Pallet (") + numero +
+                             QStringLiteral(") encontra-se inativo! Por favor, verifique! ")
+                       : QStringLiteral("O Layout (") + numero +
+                             QStringLiteral(") encontra-se inativo! Por favor, verifique! "));
+        Foca(coluna);
+    }
 }
 
 double TF_ProgramacaoOrdemProducaoDetalheItem::buscaOrdemVendaProduto(const QVariant &sequencialProduto) {
@@ -468,6 +969,11 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_PRODUTOExit() {
         Altera("PRIORIDADE_PRODUCAO",
                geraPrioridadeProducao(V("SEQUENCIAL_PRODUTO"), V("ID_ITEM_TABELA_PCP"), V("ID_TABELA_PCP")));
     vOldProduto = codigo.toDouble();
+    // a product counting its validity from the slaughter date takes the slaughter date's rules
+    if (V("CALCULA_VALIDADE_SOBRE").toString() == u"A")
+        DATA_ABATEExit();
+    else
+        exibeValidade();
     carregaFichaTecnica();
 }
 

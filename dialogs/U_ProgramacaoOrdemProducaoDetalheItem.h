@@ -2,9 +2,11 @@
 
 #include "framework/C_DetailGrid5.h"
 
+#include <QHash>
 #include <QVariant>
 #include <functional>
 
+class QCheckBox;
 class QLabel;
 class QTabWidget;
 class QToolButton;
@@ -33,6 +35,7 @@ public:
 
     double vOldProduto = 0;
     bool vDesabilitaTodosCamposParaEdicao = false;
+    bool vAtivaCadProdutoSuprimento = false;
 
     QTabWidget *PageControl1;
     QWidget *tsDetalhes, *tsParametrosAdicionais, *tsLayoutEtiquetas, *tsFichaTecnica, *pnlProcesso,
@@ -41,6 +44,15 @@ public:
     QLabel *NOME_PRODUTO, *DESCRICAO_LOTE, *DESCRICAO_ORDEM_VENDA, *DESCRICAO_PROCESSO, *RAZAO_SOCIAL_CLIENTE,
         *DESCRICAO_IDIOMA;
     QToolButton *btnCODIGO_PRODUTO, *btnNUMERO_LOTE, *btnID_ORDEM_VENDA;
+    // the labels and traceability settings
+    QWidget *pnlAbate, *pnlDataAbateReprocesso, *pnlLayoutReprocesso, *pnlLayoutPallet;
+    QLabel *lblTolerancia, *lblDataValidade, *lblCaptionValidade, *lblDiasValidade;
+    QCheckBox *chkModificarTara;
+    QToolButton *adicionarContraMarca;
+    QToolButton *btnID_IDIOMA, *btnID_LAYOUT_EXP, *btnID_LAYOUT_EXP_SECUNDARIO, *btnID_LAYOUT_ETQ_INTERNA,
+        *btnID_LAYOUT_ETQ_INTERNA_SEC, *btnID_LAYOUT_EXP_REPROCESSO, *btnID_LAYOUT_ETIQUETA_PALLET;
+    QLabel *DESCRICAO_LAYOUT, *DESCRICAO_LAYOUT_SECUNDARIO, *DESCRICAO_LAYOUT_INTERNA,
+        *DESC_LAYOUT_ETQ_INTERNA_SEC, *DESCRICAO_LAYOUT_REPROCESSO, *DESC_LAYOUT_ETQ_PALLET;
 
     // Binds every field to the editor's items list.
     void Liga(db::DataSet *itens);
@@ -48,6 +60,18 @@ public:
     void CODIGO_PRODUTOExit();
     void NUMERO_LOTEExit();
     void ID_ORDEM_VENDAExit();
+    void ID_IDIOMAExit();
+    void DIAS_VALIDADEExit();
+    void DATA_ETIQUETAExit();
+    void DATA_ABATEExit();
+    // Leaving a label layout field (its column).
+    void LayoutExit(const QString &coluna);
+    // The lookups of the language and of a label layout (its column).
+    void PesquisaIdioma();
+    void PesquisaLayout(const QString &coluna);
+    // Traceability: the order's slaughter date copied into the item, and the code recomputed.
+    void aplicaDataAbateUnica();
+    void atualizaRastreabilidade();
     // The customer order when exactly one not shipped customer order sells the product, else 0.
     double buscaOrdemVendaProduto(const QVariant &sequencialProduto);
     // The technical-sheet tab of the item's product.
@@ -57,13 +81,24 @@ public:
 
 protected:
     void B_NovoClick() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Abertura();
+    // Shows or hides the expiry date computed from the item's base date and validity days.
+    void exibeValidade();
+    void aplicaTara();
+    // The product is required by the language's lookup and leave handler.
+    void exigeProduto();
+    QToolButton *BotaoPesquisa(const char *coluna, std::function<void()> abre);
     db::DataSet &Item() const;
     QVariant V(const char *campo) const;
     void Altera(const char *campo, const QVariant &valor);
     QWidget *Campo(QWidget *pai, const char *coluna, QWidget *w);
     db::DataSource *m_fonte = nullptr;
     QList<QWidget *> m_ligados;
+    QList<QToolButton *> m_botoes;
+    QHash<QWidget *, QToolButton *> m_pesquisas; // code field -> its lookup button
+    QVariant m_dataAbateOrdem;                   // first slaughter date of the order's raw material, when any
+    int m_datasAbate = 0;
 };

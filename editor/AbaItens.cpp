@@ -1,6 +1,7 @@
 #include "editor/AbaItens.h"
 
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheItem.h"
+#include "editor/AbaInsumos.h"
 #include "editor/AbaMixCorte.h"
 #include "editor/IJanelaProgramacao.h"
 #include "editor/ItensSql.h"
@@ -131,7 +132,11 @@ db::Field &AbaItens::F(const char *campo) const {
 QVariant AbaItens::Ordem(const QString &campo) const {
     if (campo == u"POSSUI_ETAPAS_PRODUCAO")
         return valorDe(m_ed.Q_Linha.get(), campo);
-    if (campo == u"DATA_PRODUCAO_IGUAL_PROGRAM" || campo == u"SIF")
+    if (campo == u"HABILITADO_UE")
+        return m_ed.habilitadoUE;
+    if (campo == u"SIF_MATERIA_PRIMA")
+        return valorDe(m_ed.Q_OrdemProducao.get(), QStringLiteral("SIF"));
+    if (campo == u"DATA_PRODUCAO_IGUAL_PROGRAM" || campo == u"SIF" || campo == u"TIPO_PROCESSO")
         return valorDe(m_ed.Janela ? m_ed.Janela->LinhaEscolhida() : nullptr, campo);
     if (campo == u"EMPRESA_FILTRO_OV")
         return num(valorDe(m_ed.Q_ParametrosPCP.get(), QStringLiteral("FILTRAR_ORDEM_VENDA_LINHA"))) == 1
@@ -145,7 +150,7 @@ void AbaItens::CriaLista() {
     m_ed.b_incluiItem = Botao(aba, "b_incluiItem", QStringLiteral("Inclui"), QStringLiteral("Inclui Item"));
     b_alteraItem = Botao(aba, "b_alteraItem", QStringLiteral("Altera"), QStringLiteral("Altera Item"));
     m_ed.b_excluiItem = Botao(aba, "b_excluiItem", QStringLiteral("Exclui"), QStringLiteral("Exclui Item"));
-    m_ed.b_imprimirEtiqueta = Botao(aba, "b_imprimirEtiqueta", QStringLiteral("Etiquetas"),
+    m_ed.b_imprimirEtiqueta = Botao(aba, "b_imprime_etiqueta", QStringLiteral("Etiquetas"),
                                     QStringLiteral("Imprime Etiqueta de Identificação"));
     m_ed.b_alteraTara =
         Botao(aba, "b_alteraTara", QStringLiteral("Tara"), QStringLiteral("Alterar Tara da Caixa"));
@@ -555,13 +560,10 @@ void AbaItens::DepoisDeGravar() {
 }
 
 void AbaItens::RegeneraInsumos() {
-    db::Query q(DataBase());
-    q.sql() = itens_sql::RegeneraInsumos();
-    q.params().setFloat(QStringLiteral("ID_TABELA_PCP"), Ordem(QStringLiteral("ID_TABELA_PCP")));
-    q.open();
-    ++m_statements;
-    if (m_ed.Q_Insumos->active())
-        m_ed.Q_Insumos->close(), m_ed.Q_Insumos->open();
+    // the inputs tab's own regeneration, inside the caller's transaction
+    m_ed.abaInsumos->atualizaInsumos(0);
+    // and the line's partial-closing setting it reads first
+    m_statements += m_ed.abaInsumos->statementsAtualizacao + 1;
 }
 
 // ---------------------------------------------------------------------------------------------

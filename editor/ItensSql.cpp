@@ -38,8 +38,34 @@ QStringList Itens() {
     for (const QString &c : ColunasGravadas())
         if (!c.startsWith(u"TURNO") && c != u"ID_ORDEM_VENDA")
             armazenadas << QStringLiteral("i.") + c.toLower();
-    QStringList sql = {QStringLiteral("/*PRG# 7174*/"),
-                       QStringLiteral("select ") + armazenadas.join(QStringLiteral(", ")) + u','};
+    QStringList sql = {QStringLiteral("/*PRG# 7174*/")};
+    // The allocation of each customer order and product of the order, computed once per pair
+    // (materialised: never again per item row).
+    sql << linhas(QStringLiteral(
+        "with aloc as materialized (\n"
+        "  select x.id_ordem_venda, x.sequencial_produto,\n"
+        "         pkg_ordem_venda.total_alocado(x.id_ordem_venda, x.sequencial_produto,\n"
+        "           case when x.distribui = 1 then x.codigo_empresa else 0 end) as total_alocado,\n"
+        "         case when x.distribui = 1 then\n"
+        "           (select sum(dp.quantidade) from tavro_ven.item_distribuicao_producao dp\n"
+        "             where dp.id_ordem_venda = x.id_ordem_venda and dp.codigo_empresa = x.codigo_empresa\n"
+        "               and dp.sequencial_produto = x.sequencial_produto)\n"
+        "         else (select sum(oi.quantidade) from tavro_ven.ordem_venda_item oi\n"
+        "                where oi.id_ordem_venda = x.id_ordem_venda and oi.sequencial_produto = "
+        "x.sequencial_produto)\n"
+        "         end as total_alocar\n"
+        "    from (select distinct coalesce(i2.id_ordem_venda, t2.id_ordem_venda) as id_ordem_venda,\n"
+        "                 i2.sequencial_produto, lpr.codigo_empresa,\n"
+        "                 coalesce((select pe2.distribui_producao_encomendada from "
+        "tavro_ven.parametro_exportacao "
+        "pe2\n"
+        "                            where pe2.codigo_empresa = lpr.codigo_empresa), 0) as distribui\n"
+        "            from tavro_pcp.item_tabela_pcp i2\n"
+        "            join tavro_pcp.tabela_pcp t2 on t2.id_tabela_pcp = i2.id_tabela_pcp\n"
+        "            join tavro_pcp.linha_producao lpr on lpr.id_linha_producao = t2.id_linha_producao\n"
+        "           where i2.id_tabela_pcp = :ID_TABELA_PCP\n"
+        "             and coalesce(i2.id_ordem_venda, t2.id_ordem_venda) is not null) x)"));
+    sql << QStringLiteral("select ") + armazenadas.join(QStringLiteral(", ")) + u',';
     sql << linhas(QStringLiteral(
         "       coalesce(i.id_ordem_venda, t.id_ordem_venda) as id_ordem_venda,\n"
         "       p.codigo_produto, p.descricao as nome_produto, p.descricao as descricao_produto,\n"
@@ -104,28 +130,8 @@ QStringList Itens() {
         "               join tavro_pcp.item_tabela_pcp x on x.id_item_tabela_pcp = e.id_item_tabela_pcp\n"
         "              where x.id_tabela_pcp = :ID_TABELA_PCP\n"
         "              group by e.id_item_tabela_pcp) ei on ei.id_item_tabela_pcp = i.id_item_tabela_pcp\n"
-        // allocation per customer order and product, once per pair; an item without a customer
-        // order asks nothing (the server would count every item of the plant to find none)
-        "  left join lateral (\n"
-        "        select case when ov.id_ordem_venda is not null then\n"
-        "                 pkg_ordem_venda.total_alocado(ov.id_ordem_venda, i.sequencial_produto,\n"
-        "                   case when d.distribui = 1 then lpr.codigo_empresa else 0 end) end as "
-        "total_alocado,\n"
-        "               case when d.distribui = 1 then\n"
-        "                 (select sum(dp.quantidade) from tavro_ven.item_distribuicao_producao dp\n"
-        "                   where dp.id_ordem_venda = ov.id_ordem_venda and dp.codigo_empresa = "
-        "lpr.codigo_empresa\n"
-        "                     and dp.sequencial_produto = i.sequencial_produto)\n"
-        "               else (select sum(oi.quantidade) from tavro_ven.ordem_venda_item oi\n"
-        "                      where oi.id_ordem_venda = ov.id_ordem_venda and oi.sequencial_produto = "
-        "i.sequencial_produto)\n"
-        "               end as total_alocar\n"
-        "          from tavro_pcp.linha_producao lpr\n"
-        "          cross join lateral (select coalesce((select pe2.distribui_producao_encomendada\n"
-        "                                 from tavro_ven.parametro_exportacao pe2\n"
-        "                                where pe2.codigo_empresa = lpr.codigo_empresa), 0) as distribui) d\n"
-        "         where lpr.id_linha_producao = t.id_linha_producao and ov.id_ordem_venda is not null) a on "
-        "true\n"
+        "  left join aloc a on a.id_ordem_venda = ov.id_ordem_venda and a.sequencial_produto = "
+        "i.sequencial_produto\n"
         " where i.id_tabela_pcp = :ID_TABELA_PCP\n"
         "   and (cast(:CODIGO_EMPRESA as numeric) = 0 or ov.codigo_empresa is null\n"
         "        or ov.codigo_empresa = cast(:CODIGO_EMPRESA as numeric))\n"
@@ -384,12 +390,7 @@ QStringList DadosRegras() {
         "  pkg_parametros.formata_cod_rastreabilidade(cast(:CODIGO_EMPRESA as numeric), cast(:SIF as "
         "numeric),\n"
         "      cast(:DATA_ABATE as timestamp),\n"
-        "      (select tavro.preenche_zeros(la.numero_lote::bigint::text, 2) from tavro_pcp.ordem_producao "
-        "o\n"
-        "         join tavro_pcp.ordem_producao_lote ol on ol.id_ordem_producao = o.id_ordem_producao\n"
-        "         join tavro_pec.lote_abate la on la.id_lote_abate = ol.id_lote_abate\n"
-        "        where o.id_tabela_pcp = cast(:ID_TABELA_PCP as numeric)\n"
-        "        order by o.id_ordem_producao, ol.id_ordem_producao_lote limit 1)) as rastreabilidade"));
+        "      tavro_pcp.numero_lote_abate_ordem(cast(:ID_TABELA_PCP as numeric))) as rastreabilidade"));
 }
 
 QStringList Alocacao() {
@@ -435,13 +436,6 @@ QStringList ExcluiItens() {
 QStringList LimpaProduzida() {
     return {QStringLiteral("update tavro_pcp.item_tabela_pcp set quantidade_produzida = null"),
             QStringLiteral(" where id_item_tabela_pcp = :ID_ITEM_TABELA_PCP")};
-}
-
-QStringList RegeneraInsumos() {
-    // Reclassifications have no inputs of their own.
-    return {QStringLiteral("select pkg_tabela_pcp.calc_ficha_tecnica_consumido(t.id_tabela_pcp, 0)"),
-            QStringLiteral("  from tavro_pcp.tabela_pcp t"),
-            QStringLiteral(" where t.id_tabela_pcp = :ID_TABELA_PCP and t.operacao <> 'C'")};
 }
 
 QString PesquisaOrdemVenda(qint64 sequencialProduto) {

@@ -28,8 +28,6 @@ QStringList EtiquetasInternas();
 QStringList ExcluiItens();
 // Clears the produced quantity of a stored item.
 QStringList LimpaProduzida();
-// Regenerates the order's inputs from its items' technical sheets.
-QStringList RegeneraInsumos();
 // The customer orders that have an item of a product and are not fully shipped (lookup).
 QString PesquisaOrdemVenda(qint64 sequencialProduto);
 // The raw-material lines of the order without a slaughter lot (first one) and whether any has one.

@@ -33,32 +33,39 @@ double bare(double id, int *rows) {
              QStringLiteral(" from tavro_pcp.item_tabela_pcp where id_tabela_pcp = :ID"));
     q.params().setFloat(QStringLiteral("ID"), id);
     q.open();
+    const int cols = q.fieldCount();
     std::vector<QVariant> sink;
     *rows = 0;
     for (; !q.eof(); q.next(), ++*rows)
-        for (int c = 0; c < q.fieldCount(); ++c)
+        for (int c = 0; c < cols; ++c)
             sink.push_back(q.value(c));
     return ms(t);
 }
 
-bool abre(TF_ProgramacaoOrdemProducao &w, const char *descricao, double *id) {
-    // the plant's large order; on a smaller plant, the order with the most items
-    db::Query o(DataBase(),
-                QStringLiteral(
-                    "select t.id_tabela_pcp, t.id_linha_producao, cast(t.data_programacao as date)\n"
-                    "  from tavro_pcp.tabela_pcp t\n"
-                    " where t.data_programacao is not null and t.data_fechamento is null\n"
-                    " order by (t.descricao = :D) desc, (select count(*) from tavro_pcp.item_tabela_pcp i\n"
-                    "          where i.id_tabela_pcp = t.id_tabela_pcp) desc, t.id_tabela_pcp limit 1"));
-    o.params().setText(QStringLiteral("D"), QString::fromLatin1(descricao));
+// The plant's large order; on a smaller plant, the open order with the most items.
+bool abre(TF_ProgramacaoOrdemProducao &w, double *id) {
+    db::Query o(
+        DataBase(),
+        QStringLiteral(
+            "select t.id_tabela_pcp, t.id_linha_producao, cast(t.data_programacao as date)\n"
+            "  from tavro_pcp.tabela_pcp t\n"
+            " where t.data_programacao is not null and t.data_fechamento is null\n"
+            " order by (t.descricao = 'OP GRANDE') desc, (select count(*) from tavro_pcp.item_tabela_pcp i\n"
+            "          where i.id_tabela_pcp = t.id_tabela_pcp) desc, t.id_tabela_pcp limit 1"));
     o.open();
-    if (o.eof())
+    if (o.eof()) {
+        std::fprintf(stderr, "no order to open\n");
         return false;
+    }
     *id = o.value(0).toDouble();
     w.EscolheLinha(o.value(1).toDouble());
     w.cxDatePeriodo->setDate(o.value(2).toDate());
     w.Localiza();
-    return w.LocalizaOrdem(*id, 0);
+    if (!w.LocalizaOrdem(*id, 0)) {
+        std::fprintf(stderr, "the order is not listed\n");
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -80,10 +87,8 @@ int main(int argc, char **argv) {
     w.show();
     QApplication::processEvents();
     double id = 0;
-    if (!abre(w, "OP GRANDE", &id)) {
-        std::fprintf(stderr, "no order to open\n");
+    if (!abre(w, &id))
         return 1;
-    }
     std::vector<double> lista, nua, grava;
     int linhas = 0, rows = 0, statements = 0;
     QTimer::singleShot(0, &w, [&] {
@@ -94,6 +99,11 @@ int main(int argc, char **argv) {
             t.start();
             itens.close();
             itens.open();
+            // every value read, as the plain fetch reads them
+            std::vector<QVariant> sink;
+            for (int r = 0; r < itens.recordCount(); ++r)
+                for (int c = 0; c < itens.fieldCount(); ++c)
+                    sink.push_back(itens.value(r, c));
             lista.push_back(ms(t));
             linhas = itens.recordCount();
             nua.push_back(bare(id, &rows));
@@ -102,25 +112,51 @@ int main(int argc, char **argv) {
         TF_ProgramacaoOrdemProducaoDetalheItem &dlg = *ed->F_DetalheItem;
         dlg.MainTable = &itens;
         dlg.show();
+        // an item whose product the order's line may store (not one moved by lot, which asks for
+        // a pallet label that a line controlling slaughter lots refuses)
+        db::Query q(
+            DataBase(),
+            QStringLiteral("select min(i.id_item_tabela_pcp) from tavro_pcp.item_tabela_pcp i\n"
+                           "  join tavro_ven.produto p on p.sequencial_produto = i.sequencial_produto\n"
+                           " where i.id_tabela_pcp = :ID and coalesce(p.forma_movimentacao, 'U') <> 'L'"));
+        q.params().setFloat(QStringLiteral("ID"), id);
+        q.open();
+        const QVariant alvo = q.value(0);
         for (int i = 0; i < 7; ++i) {
-            itens.first();
-            itens.edit();
-            itens.fieldByName(QStringLiteral("QUANTIDADE_PRODUZIR")).setValue(100 + i);
+            const bool editado = guard::run([&] {
+                itens.locate(QStringLiteral("ID_ITEM_TABELA_PCP"), alvo);
+                if (!itens.editing())
+                    itens.edit();
+                itens.fieldByName(QStringLiteral("QUANTIDADE_PRODUZIR")).setValue(100 + i);
+            });
             QElapsedTimer t;
             t.start();
-            if (!guard::run([&] { dlg.Grava(); }))
+            if (!editado || !guard::run([&] { dlg.Grava(); })) {
                 std::fprintf(stderr, "the store was refused\n");
+                itens.cancel();
+                break;
+            }
             grava.push_back(ms(t));
             statements = ed->AbaItensProduzir->statementsUltimaGravacao();
         }
         dlg.hide();
         ed->reject();
     });
-    w.B_Altera->click();
+    // the editor on the listed row, as "&Altera" opens it (the week planner of a line with
+    // hundreds of orders a day need not show this one)
+    w.F_Detalhe->AlteraRegistro(*w.MainTable);
+    if (lista.empty()) {
+        std::fprintf(stderr, "the editor did not open\n");
+        return 1;
+    }
+    if (linhas != rows)
+        std::fprintf(stderr, "row counts differ: %d vs %d\n", linhas, rows);
     std::printf(
         "items list of an order of %d items reopened: %.1f ms, plain fetch of its stored columns %.1f ms "
         "(%d rows), ratio %.2f\n",
         linhas, bench::median(lista), bench::median(nua), rows, bench::median(lista) / bench::median(nua));
+    if (grava.empty())
+        return 1;
     std::printf(
         "one item stored (rules, write, inputs regenerated) on that order: median %.1f ms, %d statements\n",
         bench::median(grava), statements);

@@ -7,10 +7,12 @@
 #include "editor/AbaItens.h"
 #include "editor/AbaMixCorte.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
+#include "framework/C_PesquisaGlobal5.h"
 #include "framework/NumEdit.h"
 #include "platform/db/DataControls.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
 #include <QTreeView>
@@ -62,8 +64,10 @@ protected:
     }
     // Runs `f` on the item dialog that `abre` opens, then leaves it without saving.
     void noDialogo(Ed &ed, const std::function<void()> &abreDialogo, const std::function<void(Dlg &)> &f) {
+        bool abriu = false;
         onNextModal(
             [&](QWidget *) {
+                abriu = true;
                 Dlg &d = *ed.F_DetalheItem;
                 f(d);
                 const msg::Button antes = answer;
@@ -76,7 +80,17 @@ protected:
             },
             &ed);
         abreDialogo();
+        EXPECT_TRUE(abriu) << "the item dialog did not open";
     }
+    // "&Grava" in the dialog; the dialog closes when the item was stored.
+    void grava(Dlg &d) {
+        QTest::mouseClick(d.B_Grava, Qt::LeftButton);
+        EXPECT_FALSE(d.isVisible()) << textos().join(u'|').toStdString();
+    }
+    // What an item needs to pass the store rules.
+    const QString Valido =
+        QStringLiteral("qtd_minima_pecas = 1, qtd_maxima_pecas = 1, limite_minimo_peso = 1, "
+                       "limite_maximo_peso = 2, id_idioma = 1, id_parametro_lote = 1");
     static QVariant campo(Ed &ed, const char *c) {
         return ed.Q_ItemTabelaPCP->fieldByName(QString::fromLatin1(c)).value();
     }
@@ -120,8 +134,7 @@ TEST_F(Itens, ANewItemTakesItsDefaultsAndIsStoredThroughTheDialog) {
                 digita(&d, "NUMERO_LOTE", QStringLiteral("10"));
                 EXPECT_EQ(campo(ed, "ID_PARAMETRO_LOTE").toInt(), 1);
                 digita(&d, "QUANTIDADE_PRODUZIR", QStringLiteral("250"));
-                QTest::mouseClick(d.B_Grava, Qt::LeftButton);
-                EXPECT_FALSE(d.isVisible()) << textos().join(u'|').toStdString();
+                grava(d);
             });
         EXPECT_EQ(ed.Q_ItemTabelaPCP->recordCount(), 1);
     });
@@ -259,9 +272,7 @@ TEST_F(Itens, DeletingRefusesItemsWithInternalLabels) {
 
 TEST_F(Itens, AShiftCellIsRefusedWhenTheOrderDoesNotWorkThatShift) {
     ordem(1, 2, "'2023-03-15'", "turno1 = 1, turno2 = 0");
-    item(7, 1, 101,
-         "turno1 = 0, turno2 = 0, qtd_minima_pecas = 1, qtd_maxima_pecas = 1, limite_minimo_peso = 1, "
-         "limite_maximo_peso = 2, id_idioma = 1");
+    item(7, 1, 101, Valido + QStringLiteral(", turno1 = 0, turno2 = 0"));
     edita(1, 2, [&](Ed &ed) {
         grid::Grid *g = ed.grdItens;
         auto marca = [&](const char *campo) {
@@ -395,4 +406,243 @@ TEST_F(Itens, TheBoxTareIsNeverConfirmedEmptyUnlessCleared) {
               QStringLiteral("Atenção! Esta operação irá alterar a tara da caixa de todos os "
                              "registros selecionados! Deseja continuar?"));
     EXPECT_TRUE(t.edtTara->text().isEmpty());
+}
+
+TEST_F(Itens, AnItemWithInternalLabelsPrintedOpensLockedButLeavingStaysOpen) {
+    ordem(1, 1, "'2023-03-15'");
+    item(7, 1, 101);
+    item(8, 1, 102);
+    database->exec("insert into tavro_pcp.impressao_etiqueta_interna values (1, 7, now(), 1)");
+    edita(1, 1, [&](Ed &ed) {
+        auto aberto = [](Dlg &d, const char *nome) {
+            QWidget *w = d.findChild<QWidget *>(QString::fromLatin1(nome));
+            EXPECT_TRUE(w) << nome;
+            return w && w->isEnabled();
+        };
+        const char *campos[] = {"CODIGO_PRODUTO",
+                                "NUMERO_LOTE",
+                                "QUANTIDADE_PRODUZIR",
+                                "SITUACAO",
+                                "gbLimites",
+                                "FATOR_RASTREABILIDADE_DESOSSA",
+                                "btnID_LAYOUT_EXP",
+                                "ID_IDIOMA",
+                                "chkModificarTara",
+                                "DATA_ETIQUETA",
+                                "IMPRIME_ETIQUETA_PALLET"};
+        for (int id : {7, 8}) {
+            ASSERT_TRUE(ed.Q_ItemTabelaPCP->locate(QStringLiteral("ID_ITEM_TABELA_PCP"), id));
+            noDialogo(
+                ed, [&] { ed.AbaItensProduzir->b_alteraItem->click(); },
+                [&](Dlg &d) {
+                    const bool travado = id == 7;
+                    EXPECT_EQ(d.vDesabilitaTodosCamposParaEdicao, travado);
+                    for (const char *c : campos)
+                        EXPECT_EQ(aberto(d, c), !travado) << id << ' ' << c;
+                    EXPECT_EQ(d.B_Novo->isEnabled(), !travado);
+                    EXPECT_TRUE(d.B_Sair->isEnabled());
+                    EXPECT_TRUE(d.B_Grava->isEnabled()) << "storing keeps the state the rights gave it";
+                });
+        }
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Itens, TheRawMaterialsSlaughterDateAndLotGiveTheItemItsTraceabilityCode) {
+    ordem(1, 1, "'2023-03-15'");
+    item(7, 1, 101, Valido + QStringLiteral(", imprime_rastreabilidade = 1, sif = 45"));
+    database->exec(R"(
+        insert into tavro_pec.lote_abate (id_lote_abate, codigo_empresa, numero_lote) values (1, 1, 123);
+        insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, sequencial_produto,
+            quantidade, data_abate) values (1, 1, 1, 102, 10, '2024-03-01');
+        insert into tavro_pcp.ordem_producao_lote (id_ordem_producao, id_lote_abate) values (1, 1);
+    )");
+    edita(1, 1, [&](Ed &ed) {
+        noDialogo(
+            ed, [&] { ed.AbaItensProduzir->b_alteraItem->click(); },
+            [&](Dlg &d) {
+                // the lot number is padded, never cut
+                EXPECT_EQ(campo(ed, "RASTREABILIDADE").toString(), QStringLiteral("0045010324123"));
+                EXPECT_EQ(campo(ed, "DATA_ABATE").toDate(), QDate(2024, 3, 1));
+                for (const char *c : {"DATA_ABATE", "RASTREABILIDADE"})
+                    EXPECT_FALSE(d.findChild<QWidget *>(QString::fromLatin1(c))->isEnabled()) << c;
+                auto *imprime = d.findChild<QCheckBox *>(QStringLiteral("IMPRIME_RASTREABILIDADE"));
+                imprime->click();
+                EXPECT_TRUE(campo(ed, "DATA_ABATE").isNull());
+                EXPECT_TRUE(campo(ed, "RASTREABILIDADE").isNull());
+                imprime->click();
+                EXPECT_EQ(campo(ed, "RASTREABILIDADE").toString(), QStringLiteral("0045010324123"));
+                grava(d);
+            });
+    });
+    EXPECT_EQ(sql("select rastreabilidade || ' ' || to_char(data_abate, 'DD/MM/YYYY') from "
+                  "tavro_pcp.item_tabela_pcp"),
+              QStringLiteral("0045010324123 01/03/2024"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Itens, ATypedTraceabilityCodeIsReplacedOnlyWhenThePlannerSaysSo) {
+    ordem(1, 1, "'2023-03-15'");
+    item(7, 1, 101, "sif = 45, rastreabilidade = 'MEU CODIGO'");
+    edita(1, 1, [&](Ed &ed) {
+        noDialogo(
+            ed, [&] { ed.AbaItensProduzir->b_alteraItem->click(); },
+            [&](Dlg &d) {
+                answer = msg::Button::No;
+                digita(&d, "DATA_ABATE", QStringLiteral("05/03/2024"));
+                EXPECT_EQ(messages.back().text, QStringLiteral("Deseja atualizar o campo Rastreabilidade?"));
+                EXPECT_EQ(campo(ed, "RASTREABILIDADE").toString(), QStringLiteral("MEU CODIGO"));
+                answer = msg::Button::Yes;
+                digita(&d, "DATA_ABATE", QStringLiteral("06/03/2024"));
+                // no slaughter lot on the order: the code says so
+                EXPECT_EQ(campo(ed, "RASTREABILIDADE").toString(), QString::fromUtf8("0045060324ØØØØ"));
+            });
+    });
+}
+
+TEST_F(Itens, TheExpiryDateShowsOnceItsBaseDateAndDaysAreKnown) {
+    database->exec("update tavro_ven.produto set calcula_validade_sobre = 'A', dias_validade = 30 "
+                   "where sequencial_produto = 101;"
+                   "update tavro_pcp.linha_producao set permite_informar_dias_validade = 1 "
+                   "where id_linha_producao = 1");
+    ordem(1, 1, "'2023-03-15'");
+    edita(1, 1, [&](Ed &ed) {
+        noDialogo(
+            ed, [&] { ed.b_incluiItem->click(); },
+            [&](Dlg &d) {
+                digita(&d, "CODIGO_PRODUTO", QStringLiteral("101"));
+                EXPECT_EQ(campo(ed, "DIAS_VALIDADE").toInt(), 30);
+                EXPECT_TRUE(d.lblDataValidade->isHidden()) << "counted from a slaughter date not typed yet";
+                digita(&d, "DATA_ABATE", QStringLiteral("01/03/2024"));
+                EXPECT_FALSE(d.lblDataValidade->isHidden());
+                EXPECT_EQ(d.lblDataValidade->text(), QStringLiteral("31/03/2024"));
+                digita(&d, "DIAS_VALIDADE", QStringLiteral("10"));
+                EXPECT_EQ(d.lblDataValidade->text(), QStringLiteral("11/03/2024"));
+                auto *formato = d.findChild<QComboBox *>(QStringLiteral("FORMATO_DATA_ETIQUETA"));
+                ASSERT_TRUE(formato);
+                QStringList formatos;
+                for (int i = 0; i < formato->count(); ++i)
+                    formatos << formato->itemText(i);
+                EXPECT_EQ(formatos, QStringList({"DD/MM/YYYY", "DD/MM/YY", "MM/DD/YYYY", "MM/YYYY", "YYYY/MM",
+                                                 "YYYY/MM/DD"}));
+            });
+    });
+}
+
+TEST_F(Itens, LabelLayoutsAndLanguageAreCheckedWhenLeftAndChosenThroughTheirLookups) {
+    database->exec(R"(
+        insert into tavro_ven.layout_exp (id_layout_exp, codigo_empresa, descricao, ativo) values
+            (1, 1, 'Caixa Padrão', 1), (2, 1, 'Caixa Antiga', 0), (3, 1, 'Interna', 0);
+    )");
+    ordem(1, 1, "'2023-03-15'");
+    item(7, 1, 101, Valido);
+    edita(1, 1, [&](Ed &ed) {
+        noDialogo(
+            ed, [&] { ed.AbaItensProduzir->b_alteraItem->click(); },
+            [&](Dlg &d) {
+                // F3 or F4 in a field: its lookup, the first row chosen
+                auto pesquisa = [&](const char *nome, Qt::Key tecla, int linhas, int valor, QLabel *descricao,
+                                    const char *texto) {
+                    int vistas = -1;
+                    onNextModal(
+                        [&](QWidget *w) {
+                            auto *l = qobject_cast<TF_PesquisaGlobal5 *>(w);
+                            ASSERT_TRUE(l);
+                            vistas = l->Query->recordCount();
+                            l->b_ok->click();
+                        },
+                        &d);
+                    QWidget *e = d.findChild<QWidget *>(QString::fromLatin1(nome));
+                    e->setFocus();
+                    QTest::keyClick(e, tecla);
+                    QApplication::setActiveWindow(&d); // back from the lookup, as a planner is
+                    EXPECT_EQ(vistas, linhas) << nome;
+                    EXPECT_EQ(campo(ed, nome).toInt(), valor) << nome;
+                    EXPECT_EQ(descricao->text(), QString::fromUtf8(texto)) << nome;
+                };
+                d.PageControl1->setCurrentWidget(d.tsLayoutEtiquetas);
+                // an inactive front label stays, with a message, and keeps the focus
+                digita(&d, "ID_LAYOUT_EXP", QStringLiteral("2"));
+                ASSERT_FALSE(messages.empty());
+                EXPECT_EQ(messages.back().text,
+                          QStringLiteral("O Layout (2) encontra-se inativo! Por favor, verifique! "));
+                EXPECT_EQ(campo(ed, "ID_LAYOUT_EXP").toInt(), 2);
+                EXPECT_TRUE(d.DESCRICAO_LAYOUT->text().isEmpty());
+                EXPECT_EQ(d.focusWidget(), d.findChild<QWidget *>(QStringLiteral("ID_LAYOUT_EXP")));
+                // its lookup offers only the active ones
+                pesquisa("ID_LAYOUT_EXP", Qt::Key_F4, 1, 1, d.DESCRICAO_LAYOUT, "Caixa Padrão");
+                // an unknown internal label goes; an inactive one is still a layout
+                digita(&d, "ID_LAYOUT_ETQ_INTERNA", QStringLiteral("99"));
+                EXPECT_EQ(messages.back().text, QStringLiteral("Layout de etiqueta Inválido!"));
+                EXPECT_TRUE(campo(ed, "ID_LAYOUT_ETQ_INTERNA").isNull());
+                digita(&d, "ID_LAYOUT_ETQ_INTERNA", QStringLiteral("3"));
+                EXPECT_EQ(d.DESCRICAO_LAYOUT_INTERNA->text(), QStringLiteral("Interna"));
+                // a language the product is not registered for; the lookup offers the product's
+                digita(&d, "ID_IDIOMA", QStringLiteral("2"));
+                EXPECT_EQ(messages.back().text,
+                          QStringLiteral(
+                              "Idioma não cadastrado para este Produto! Verifique o Cadastro de Produtos."));
+                EXPECT_TRUE(campo(ed, "ID_IDIOMA").isNull());
+                pesquisa("ID_IDIOMA", Qt::Key_F3, 1, 1, d.DESCRICAO_IDIOMA, "Português");
+                grava(d);
+            });
+    });
+    EXPECT_EQ(sql("select concat_ws(':', id_layout_exp, id_layout_etq_interna, id_idioma) from "
+                  "tavro_pcp.item_tabela_pcp"),
+              QStringLiteral("1:3:1"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Itens, AnItemIsStoredTogetherWithItsInputsOrNotAtAll) {
+    ordem(1, 1, "'2023-03-15'");
+    item(7, 1, 101, Valido);
+    // the inputs' regeneration fails on the server
+    database->exec(R"(
+        create or replace function tavro_pcp.calcula_insumos(p_id_tabela_pcp numeric, p_encerrando numeric,
+            p_id_encerramento numeric) returns integer language plpgsql as $$
+        begin
+            raise exception 'insumos indisponíveis';
+        end $$;
+    )");
+    edita(1, 1, [&](Ed &ed) {
+        noDialogo(
+            ed, [&] { ed.AbaItensProduzir->b_alteraItem->click(); },
+            [&](Dlg &d) {
+                digita(&d, "QUANTIDADE_PRODUZIR", QStringLiteral("250"));
+                QTest::mouseClick(d.B_Grava, Qt::LeftButton);
+                EXPECT_TRUE(d.isVisible()) << "the planner may try again";
+            });
+    });
+    EXPECT_TRUE(errors.join(u'\n').contains(QStringLiteral("insumos indisponíveis")))
+        << errors.join(u'\n').toStdString();
+    EXPECT_EQ(sql("select quantidade_produzir from tavro_pcp.item_tabela_pcp"), QStringLiteral("100"));
+}
+
+TEST_F(Itens, TheListShowsWhatEachSaleOrderHasScheduledAndStillToSchedule) {
+    database->exec(R"(
+        insert into tavro_ven.ordem_venda (id_ordem_venda, codigo_empresa, descricao) values (40, 1, 'OV 40');
+        insert into tavro_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, sequencial_produto, quantidade)
+            values (1, 40, 101, 500), (2, 40, 102, 80);
+    )");
+    ordem(1, 1, "'2023-03-15'", "situacao = 'A'");
+    ordem(2, 1, "'2023-03-16'", "situacao = 'A'");
+    ordem(3, 1, "'2023-03-17'", "situacao = 'X'");
+    item(7, 1, 101, "id_ordem_venda = 40");
+    item(8, 2, 101, "id_ordem_venda = 40, quantidade_produzir = 50");
+    item(6, 3, 101, "id_ordem_venda = 40, quantidade_produzir = 70");
+    item(9, 1, 102, "id_ordem_venda = 40, quantidade_produzir = 999999999");
+    item(10, 1, 103);
+    edita(1, 1, [&](Ed &ed) {
+        db::DataSet &it = *ed.Q_ItemTabelaPCP;
+        QStringList linhas;
+        for (int r = 0; r < it.recordCount(); ++r) {
+            auto v = [&](const char *c) {
+                return QString::number(
+                    it.value(r, it.fieldByName(QString::fromLatin1(c)).index()).toDouble());
+            };
+            linhas << v("ID_ITEM_TABELA_PCP") + u':' + v("TOTAL_ALOCADO") + u':' + v("SALDO_CONTRATO");
+        }
+        // other orders count, a cancelled one and an unlimited quantity do not
+        EXPECT_EQ(linhas.join(u','), QStringLiteral("7:150:350,9:0:80,10:0:0"));
+    });
 }

@@ -1,7 +1,7 @@
 -- Routines of the items to produce: traceability code, customer-order allocation, advance
 -- payment check, items generated from cut mixes.
 BEGIN;
-SELECT plan(9);
+SELECT plan(10);
 
 INSERT INTO tavro_fis.empresa (codigo_empresa, razao_social, sif) VALUES (1, 'Empresa Um', 77);
 SELECT results_eq($$SELECT pkg_parametros.formata_cod_rastreabilidade(1, s, d, l)
@@ -59,6 +59,13 @@ UPDATE tavro_pcp.item_tabela_pcp_mix SET quantidade_programada = 500 WHERE id_it
 SELECT pkg_tabela_pcp.atualizar_produtos_mix(1);
 SELECT results_eq($$SELECT quantidade_produzir FROM tavro_pcp.item_tabela_pcp WHERE id_item_tabela_pcp_mix = 1 ORDER BY 1$$,
                   ARRAY[200.000, 300.000]::numeric[], 'a changed mix line changes its items in place');
+
+INSERT INTO tavro_pec.lote_abate (id_lote_abate, codigo_empresa, numero_lote) VALUES (1, 1, 7), (2, 1, 12);
+INSERT INTO tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, sequencial_produto)
+VALUES (1, 1, 1, 1), (2, 1, 1, 1), (3, 2, 1, 1);
+INSERT INTO tavro_pcp.ordem_producao_lote (id_ordem_producao, id_lote_abate) VALUES (2, 2), (1, 1);
+SELECT is(ARRAY[tavro_pcp.numero_lote_abate_ordem(1), tavro_pcp.numero_lote_abate_ordem(2)], ARRAY['07', NULL],
+          'slaughter lot: the first raw-material line that has one, padded; none when no line has one');
 
 SELECT * FROM finish();
 ROLLBACK;
