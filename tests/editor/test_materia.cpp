@@ -4,6 +4,8 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateria.h"
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual.h"
 #include "editor/AbaInsumos.h"
+#include "framework/C_PesquisaGlobal5.h"
+#include "framework/NumEdit.h"
 #include "editor/AbaMateriaPrima.h"
 #include "editor/MateriaPrimaSql.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
@@ -18,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableView>
 #include <QThread>
 #include <QToolButton>
 #include <thread>
@@ -578,4 +581,159 @@ TEST_F(MateriaPrima, ADestinationTickedOnANewLineStoresTheLineOnceAndInvertingSw
                   "tavro_pcp.ordem_producao_procedencia"),
               QStringLiteral("2"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// Order 1 asks for slaughter lots on its labels and the company controls terminals: the line's
+// lots of the chosen slaughter line and date and its deboning terminals are linked at once.
+TEST_F(MateriaPrima, SlaughterLotsAndTerminalsAreLinkedAtOnceAndALotOnALabelStays) {
+    database->exec(R"(
+        update tavro_pcp.tabela_pcp set lote_abate_etiqueta = 1 where id_tabela_pcp = 1;
+        update tavro_pcp.parametros set controla_producao_terminal = 1 where codigo_empresa = 1;
+        insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, sequencial_produto,
+            quantidade, id_procedencia, data_abate) values (1, 1, 1, 90, 3, 1, '2024-03-05');
+        insert into tavro_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_linha_producao)
+            values (1, 1, 3), (2, 1, 1);
+        insert into tavro_pec.lote_abate (id_lote_abate, codigo_empresa, numero_lote, sequencia, data,
+            id_ordem_compra_gado) values (11, 1, 7, 1, '2024-03-05 08:00', 1), (12, 1, 8, 2, '2024-03-05 09:00', 1),
+            (13, 1, 9, 1, '2024-03-06', 1), (14, 1, 7, 1, '2024-03-05', 2);
+        insert into tavro_pcp.parametro_balanca (id_parametro_balanca, nome_alias, utiliza_terminal_desossa)
+            values (1, 'Desossa 1', 1), (2, 'Expedição', 0);
+    )");
+    // Answers the next multiple-choice lookup by clicking `marcadas`; gives the rows it offered.
+    const auto lookup = [&](std::vector<int> marcadas) {
+        auto oferecidas = std::make_shared<int>(-1);
+        onNextModal([oferecidas, marcadas](QWidget *w) {
+            auto *p = qobject_cast<TF_PesquisaMultiplaSelecao5 *>(w);
+            ASSERT_TRUE(p);
+            *oferecidas = p->Query->recordCount();
+            for (int r : marcadas) {
+                const QRect ret = p->grdPesquisa->visualRect(p->grdPesquisa->model()->index(r, 1));
+                QTest::mouseClick(p->grdPesquisa->viewport(), Qt::LeftButton, {}, ret.center());
+            }
+            p->b_ok->click();
+        });
+        return oferecidas;
+    };
+    const auto ligacoes = [&] {
+        return sql("select coalesce(string_agg(id_lote_abate || '@' || id_linha_producao_abate, ',' order by "
+                   "id_lote_abate), '-') from tavro_pcp.ordem_producao_lote") +
+               u'|' +
+               sql("select coalesce(string_agg(cast(id_parametro_balanca as text), ','), '-') from "
+                   "tavro_pcp.ordem_producao_terminal");
+    };
+    edita(1, 1, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+        onNextModal(
+            [&](QWidget *w) {
+                auto &d = static_cast<Materia &>(*w);
+                ASSERT_TRUE(d.pgLoteAbate->isVisible());
+                EXPECT_FALSE(d.pnlLoteAbate->isVisible());
+                EXPECT_EQ(d.height(), 830);
+                // no slaughter line chosen: refused, nothing linked
+                messages.clear();
+                QTest::mouseClick(d.b_incluiMateriaPrima, Qt::LeftButton);
+                EXPECT_EQ(textos(), QStringList{QStringLiteral(
+                                        "É Necessário Informar a Linha de Abate para Selecionar os Lotes")});
+                d.edtLinhaProducaoAbate->setFocus();
+                QTest::keyClicks(d.edtLinhaProducaoAbate, QStringLiteral("3"));
+                QTest::keyClick(d.edtLinhaProducaoAbate, Qt::Key_Tab);
+                EXPECT_EQ(d.lblLinhaProducaoAbate->text(), QStringLiteral("C Miudos"));
+                const auto lotes = lookup({0, 1});
+                QTest::mouseClick(d.b_incluiMateriaPrima, Qt::LeftButton);
+                EXPECT_EQ(*lotes, 2) << "the lots of line 3 on the 5th";
+                EXPECT_EQ(ligacoes(), QStringLiteral("11@3,12@3|-"));
+                EXPECT_EQ(d.Q_LoteAbate->recordCount(), 2);
+
+                // lot 11 is on a produced label of the order: it stays; lot 12 goes
+                database->exec(R"(
+                    insert into tavro_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, peso) values (1, 1, 10);
+                    insert into tavro_pcp.lote_entrada_lote_abate (id_lote_entrada, id_lote_abate) values (1, 11);
+                )");
+                messages.clear();
+                answers = {msg::Button::Yes};
+                ASSERT_TRUE(d.Q_LoteAbate->locate(QStringLiteral("ID_LOTE_ABATE"), 11));
+                QTest::mouseClick(d.b_excluiMateriaPrima, Qt::LeftButton);
+                EXPECT_TRUE(textos().contains(QStringLiteral("Operação não permitida! Exitem etiquetas produzidas "
+                                                             "com este Lote Abate nesta Ordem de Produção!")));
+                answers = {msg::Button::Yes};
+                ASSERT_TRUE(d.Q_LoteAbate->locate(QStringLiteral("ID_LOTE_ABATE"), 12));
+                QTest::mouseClick(d.b_excluiMateriaPrima, Qt::LeftButton);
+                EXPECT_EQ(ligacoes(), QStringLiteral("11@3|-"));
+
+                d.pgLoteAbate->setCurrentWidget(d.tsMaquinaTerminal);
+                const auto terminais = lookup({0});
+                QTest::mouseClick(d.b_incluiTerminal, Qt::LeftButton);
+                EXPECT_EQ(*terminais, 1) << "only deboning terminals";
+                EXPECT_EQ(ligacoes(), QStringLiteral("11@3|1"));
+                answers = {msg::Button::No};
+                QTest::mouseClick(d.b_excluiTerminal, Qt::LeftButton);
+                EXPECT_EQ(ligacoes(), QStringLiteral("11@3|1")) << "answered No";
+                answers = {msg::Button::Yes};
+                QTest::mouseClick(d.b_excluiTerminal, Qt::LeftButton);
+                EXPECT_EQ(ligacoes(), QStringLiteral("11@3|-"));
+                d.reject();
+            },
+            &ed);
+        QTest::mouseClick(ed.b_alteraMateriaPrima, Qt::LeftButton);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// Without slaughter lots on the labels nor terminal control the page control goes and the
+// window is the short one.
+TEST_F(MateriaPrima, WithoutLabelLotsNorTerminalsTheLinkPagesGo) {
+    database->exec(R"(
+        insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, sequencial_produto,
+            quantidade) values (1, 1, 1, 90, 3);
+    )");
+    edita(1, 1, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+        onNextModal(
+            [&](QWidget *w) {
+                auto &d = static_cast<Materia &>(*w);
+                EXPECT_FALSE(d.pgLoteAbate->isVisible());
+                EXPECT_TRUE(d.pnlLoteAbate->isVisible());
+                EXPECT_EQ(d.pgLoteAbate->indexOf(d.tsMaquinaTerminal), -1);
+                EXPECT_EQ(d.height(), 699);
+                d.reject();
+            },
+            &ed);
+        QTest::mouseClick(ed.b_alteraMateriaPrima, Qt::LeftButton);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The inputs list of order 2 (its item makes product 901 in the cooking process): rows without
+// a closing one by one with their product's process, a closing's rows summed; joint production
+// shows neither product nor process; another closing hides the summed row.
+TEST_F(Insumos, TheListShowsProductAndProcessOnlyWithoutJointProduction) {
+    database->exec("update tavro_pcp.item_tabela_pcp set id_processo = 1 where id_item_tabela_pcp = 600");
+    const struct {
+        int conjunta;
+        int encerramento;
+        const char *linhas;
+    } casos[] = {
+        {0, 0, "0|901|-|5,4|901|1 - Cozimento|1,3|901|1 - Cozimento|0.5"},
+        {1, 0, "0|-|-|5,4|-|-|1,3|-|-|0.5"},
+        {0, 1, "0|901|-|5,4|901|1 - Cozimento|1,3|901|1 - Cozimento|0.5"},
+        {0, 2, "4|901|1 - Cozimento|1,3|901|1 - Cozimento|0.5"},
+    };
+    for (const auto &c : casos) {
+        database->exec(QStringLiteral("update tavro_pcp.tabela_pcp set producao_conjunta = %1").arg(c.conjunta));
+        db::DataSet ds(DataBase());
+        ds.sql() = materia_sql::Insumos();
+        ds.params().setFloat(QStringLiteral("ID_TABELA_PCP"), 2);
+        ds.params().setFloat(QStringLiteral("ID_TABELA_PCP_ENCERRAMENTO"), c.encerramento);
+        ds.open();
+        QStringList linhas;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            QStringList l;
+            for (const char *campo : {"ID_ITEM_TABELA_PCP_INSUMO", "CODIGO_PRODUTO", "PROCESSO", "CONSUMO_REAL"}) {
+                const QVariant v = ds.fieldByName(QString::fromLatin1(campo)).value();
+                l << (v.isNull() ? QStringLiteral("-") : v.toString());
+            }
+            linhas << l.join(u'|');
+        }
+        EXPECT_EQ(linhas.join(u','), QString::fromLatin1(c.linhas)) << c.conjunta << '/' << c.encerramento;
+    }
 }
