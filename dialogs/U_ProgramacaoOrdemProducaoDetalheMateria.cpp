@@ -577,11 +577,18 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::aplicaProcedencia() {
                            texto == u"ABATE DO DIA ANTERIOR" || texto == u"ABATE DO DIA SELECIONADO" ||
                            texto == u"VALORIZAÇÃO MANUAL";
     DATA_ABATE->setEnabled(conhecido);
-    if (conhecido && texto != u"NOTA FISCAL DE COMPRA" && texto != u"CUSTO MÉDIO PONDERADO" &&
-        MainTable->editing()) {
-        if (Valor("ID_RECEPCAO_PRODUTO").toDouble() == 0)
-            NOME_FORNECEDOR->clear();
-        limpaDataAbateSemLote();
+    const bool notaOuMedio = texto == u"NOTA FISCAL DE COMPRA" || texto == u"CUSTO MÉDIO PONDERADO";
+    if (notaOuMedio)
+        ID_RECEPCAO_PRODUTO->setEnabled(true);
+    if (conhecido && !notaOuMedio) {
+        if (MainTable->editing()) {
+            if (Valor("ID_RECEPCAO_PRODUTO").toDouble() == 0)
+                NOME_FORNECEDOR->clear();
+            limpaDataAbateSemLote();
+        }
+        // Costed without an invoice: a receipt only where the order demands one.
+        if (ID_RECEPCAO_PRODUTO->isEnabled() && !m_obrigaRecepcao)
+            ID_RECEPCAO_PRODUTO->setEnabled(false);
     }
 }
 
@@ -1038,4 +1045,126 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::edtRastreamentoExit() {
     Define("DATA_VALIDADE_RASTREADO", q.value(5));
     Define("LOTE_RASTREADO", q.value(6));
     MostraRastreado();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::PreparaPesquisas() {
+    // F3 (or F4) in a code field opens its lookup; the chosen value runs the field's leave check.
+    auto pesquisa = [this](db::DBEdit *campo, std::function<QString()> sql, PesquisaOpcoes opcoes = {}) {
+        TeclasPesquisa(campo, [this, campo, sql, opcoes] {
+            if (!campo->isEnabled() || campo->isReadOnly() || !MainTable)
+                return;
+            const QString texto = sql();
+            if (texto.isEmpty())
+                return;
+            F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("op"), Valor("ID_TABELA_PCP"));
+            PesquisaCampo(*campo, texto, opcoes);
+        });
+    };
+    pesquisa(CODIGO_PRODUTO, [] { return SqlProdutos(true); });
+    pesquisa(NUMERO_LOTE_PRODUCAO, [this] {
+        return QStringLiteral("select pl.numero_lote as \"Número do Lote\", pl.descricao as \"Descrição\","
+                              "       cast(pl.origem as text) as \"Origem\", cast(pl.operacao as text) as \"Operação\""
+                              "  from tavro_pcp.parametro_lote pl"
+                              "  join tavro_pcp.tabela_pcp t on t.codigo_empresa = pl.codigo_empresa"
+                              " where t.id_tabela_pcp = :op"
+                              "   and pl.operacao = case t.operacao when 'P' then 'PR' when 'R' then 'RP' else 'RC' end") +
+               (vSobra ? QStringLiteral(" and pl.sobra_producao = 1") : QString()) +
+               QStringLiteral(" order by pl.numero_lote");
+    });
+    pesquisa(
+        ID_PROCEDENCIA,
+        [] {
+            return QStringLiteral("select id_procedencia as \"Código\", descricao as \"Descrição\""
+                                  "  from tavro_pcp.procedencia order by id_procedencia");
+        },
+        {1, 1, 1, {}});
+    pesquisa(ID_LINHA_PRODUCAO_ABATE, [] {
+        return QStringLiteral("select id_linha_producao as \"Código\", descricao as \"Descrição\""
+                              "  from tavro_pcp.linha_producao where tipo_processo = 'M'"
+                              " order by id_linha_producao");
+    });
+    pesquisa(
+        NUMERO_LOTE,
+        [this] {
+            if (Valor("DATA_ABATE").isNull()) {
+                msg::warning(QStringLiteral("Atenção, informe a data do Abate!"));
+                return QString();
+            }
+            if (Valor("ID_LINHA_PRODUCAO_ABATE").isNull()) {
+                msg::warning(QStringLiteral("Atenção, informe a Linha Produção Abate!"));
+                return QString();
+            }
+            F_PesquisaGlobal5->Parametros.setDate(QStringLiteral("data"), Valor("DATA_ABATE"));
+            F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("linha"), Valor("ID_LINHA_PRODUCAO_ABATE"));
+            return QStringLiteral(
+                "select la.numero_lote as \"Nr Lote\","
+                "       lpad(cast(dono.codigo_entidade as text), 10, '0') || '-' || dono.nome as \"Fornecedor\","
+                "       coalesce(da.sigla || '-' || da.descricao, '') as \"Procedência\""
+                "  from tavro_pec.lote_abate la"
+                "  join tavro_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = la.id_ordem_compra_gado"
+                "  left join tavro_ven.entidade dono on dono.id_entidade = oc.id_entidade_proprietario"
+                "  left join tavro_pec.destino_abate da on da.id_destino_abate = la.id_destino_abate"
+                " where cast(la.data as date) = cast(:data as date) and oc.id_linha_producao = :linha"
+                " order by la.data desc, la.id_lote_abate desc");
+        },
+        {1, 1, 1, {}});
+    pesquisa(
+        ID_RECEPCAO_PRODUTO,
+        [] {
+            return QStringLiteral(
+                "select r.id_recepcao_produto as \"Recepção Produto\", e.codigo_entidade as \"Fornecedor\","
+                "       e.nome as \"Razão Social\", r.data_recepcao as \"Data Recepção\","
+                "       r.numero_nota_entrada as \"Nota Entrada\", pe.id_pecuarista as \"Código Pecuarista\","
+                "       pe.nome as \"Pecuarista\","
+                "       coalesce(f.orgao_sanitario, case when f.sif is not null then 'SIF' end)"
+                "         || coalesce(' - ' || f.sif, '') as \"Orgão Sanitário\","
+                "       coalesce(r.tipo_certificado || ' - ', '') || r.certificado_sanitario as \"Certificado\""
+                "  from tavro_ven.recepcao_produto r"
+                "  join tavro_pcp.tabela_pcp t on t.codigo_empresa = r.codigo_empresa"
+                "  left join tavro_ven.entidade e on e.id_entidade = r.id_entidade"
+                "  left join tavro_pec.pecuarista pe on pe.id_pecuarista = r.id_pecuarista"
+                "  left join lateral (select fo.sif, fo.orgao_sanitario from tavro_mat.fornecedor fo"
+                "                      where fo.id_entidade = r.id_entidade"
+                "                      order by fo.codigo_fornecedor limit 1) f on true"
+                " where t.id_tabela_pcp = :op"
+                " order by r.data_recepcao desc nulls last, r.id_recepcao_produto desc");
+        },
+        {1, 3, 3, {}});
+    pesquisa(ID_RECEPCAO_ITEM_RASTREADO, [this] {
+        if (Valor("CODIGO_PRODUTO").toString().trimmed().isEmpty()) {
+            msg::warning(QStringLiteral("Atenção! Informe o produto!"));
+            Abort();
+        }
+        F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("recepcao"), Valor("ID_RECEPCAO_PRODUTO"));
+        F_PesquisaGlobal5->Parametros.setText(QStringLiteral("produto"), Valor("CODIGO_PRODUTO").toString().trimmed());
+        // An item's balance: what its receipt brought in, less what orders took that was not returned.
+        return QStringLiteral(
+            "select ri.id_recepcao_item_rastreado as \"ID Rastreamento\", p.codigo_produto as \"Produto\","
+            "       substr(p.descricao, 1, 40) as \"Descrição\", ri.sif as \"SIF\","
+            "       r.tipo_certificado as \"Tipo Doc\", coalesce(ri.documento, r.certificado_sanitario) as \"Documento\","
+            "       ri.data_producao as \"Data Produção\", ri.data_validade as \"Data Validade\", ri.lote as \"Lote\","
+            "       to_char(s.saldo, 'FM999999999999.00') as \"Saldo\""
+            "  from tavro_pcp.recepcao_item_rastreado ri"
+            "  join tavro_ven.recepcao_produto r on r.id_recepcao_produto = ri.id_recepcao_produto"
+            "  join tavro_ven.produto p on p.sequencial_produto = ri.sequencial_produto"
+            "  cross join lateral (select coalesce(sum(case when e.id_item_recepcao_produto is not null then e.peso"
+            "                                              when e.id_tabela_pcp is not null"
+            "                                               and e.id_item_lote_devolucao is null then -e.peso"
+            "                                              else 0 end), 0) as saldo"
+            "                        from tavro_pcp.lote_entrada e where e.id_rastreio_origem = ri.id_recepcao_item_rastreado) s"
+            " where ri.id_recepcao_produto = :recepcao and p.codigo_produto = :produto"
+            "   and coalesce(ri.ignorar_recepcao, 0) <> 1 and s.saldo > 0"
+            " order by ri.id_recepcao_item_rastreado");
+    });
+    pesquisa(
+        ID_PROCESSO,
+        [] {
+            return QStringLiteral("select ps.id_processo as \"Código\", ps.descricao as \"Descrição\","
+                                  "       x.agrupar as \"Grupo\""
+                                  "  from tavro_pcp.linha_producao_processo x"
+                                  "  join tavro_pcp.processo ps on ps.id_processo = x.id_processo"
+                                  "  join tavro_pcp.tabela_pcp t on t.id_linha_producao = x.id_linha_producao"
+                                  " where t.id_tabela_pcp = :op order by x.sequencia, ps.id_processo");
+        },
+        {1, 1, 1, {}});
 }

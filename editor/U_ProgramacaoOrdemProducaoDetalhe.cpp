@@ -304,6 +304,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::CriaAbas() {
                                    QStringLiteral("4o.")};
     // The items tab, its list and its buttons belong to their own unit.
     AbaItensProduzir = new AbaItens(*this);
+    OnClick(b_alteraTara, [this] { abaInsumos->AlteraTaraCaixa(); });
 
     b_incluiMateriaPrima = Botao(tsMateriaPrima, "b_incluiMateriaPrima", QStringLiteral("Inclui"),
                                  QStringLiteral("Inclui Matéria-Prima"));

@@ -3,6 +3,7 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheInsumos.h"
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateria.h"
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual.h"
+#include "dialogs/U_ProgramacaoOrdemProducaoDetalheTara.h"
 #include "editor/AbaInsumos.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/NumEdit.h"
@@ -736,4 +737,135 @@ TEST_F(Insumos, TheListShowsProductAndProcessOnlyWithoutJointProduction) {
         }
         EXPECT_EQ(linhas.join(u','), QString::fromLatin1(c.linhas)) << c.conjunta << '/' << c.encerramento;
     }
+}
+
+// Receipts of the order's company: 1 tracked (its supplier inspected by a state body) with an
+// item of product 900, 2 plain with a certificate; 3 belongs to the other company.
+TEST_F(MateriaPrima, TheReceiptDecidesWhichOfSifCertificateAndTrackingThePlannerTypes) {
+    database->exec(R"(
+        update tavro_pcp.parametros set relaciona_recepcao_com_op = 1, certificado_recepcao_etiqueta = 1
+            where codigo_empresa = 1;
+        insert into tavro_ven.entidade (id_entidade, codigo_entidade, nome) values (1, 1, 'Frigo Sul'), (2, 2, 'Sítio');
+        insert into tavro_mat.fornecedor (codigo_fornecedor, razao_social, id_entidade, sif, orgao_sanitario)
+            values (1, 'Frigo Sul', 1, 345, 'SIE');
+        insert into tavro_pec.pecuarista (id_pecuarista, nome) values (8, 'João');
+        insert into tavro_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, id_pecuarista,
+            certificado_sanitario, tipo_certificado, tipo_rastreabilidade) values
+            (1, 1, 1, null, 'C-1', 'GTA', 'P'), (2, 1, 2, 8, 'ABC', 'CSN', null), (3, 2, 2, null, null, null, null);
+        insert into tavro_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto,
+            sequencial_produto, sif, documento, lote) values (77, 1, 90, 999, 'DOC-77', 'L7'), (78, 1, 91, 5, null, 'L8');
+    )");
+    edita(1, 1, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+        gravaMateria(ed, ed.b_incluiMateriaPrima, [&](Materia &d) {
+            linhaBoa(d);
+            ASSERT_TRUE(d.pnlRecepcaoProduto->isVisible());
+            EXPECT_FALSE(d.ID_RECEPCAO_PRODUTO->isEnabled()) << "costed by the day's slaughter";
+            digita(&d, "ID_PROCEDENCIA", QStringLiteral("2"));
+            ASSERT_TRUE(d.ID_RECEPCAO_PRODUTO->isEnabled()) << "costed by invoice";
+            messages.clear();
+            digita(&d, "ID_RECEPCAO_PRODUTO", QStringLiteral("3"));
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text,
+                      QStringLiteral("Recepção não cadastrada ou não pertence a Empresa da Ordem de Produção!"));
+            EXPECT_EQ(messages[0].title, QStringLiteral("Atenção"));
+
+            digita(&d, "ID_RECEPCAO_PRODUTO", QStringLiteral("2"));
+            EXPECT_EQ(d.NOME_FORNECEDOR->text(), QStringLiteral("Sítio"));
+            EXPECT_TRUE(d.lblPecuarista->isVisible());
+            EXPECT_EQ(d.lblSIF->text(), QStringLiteral("SIF"));
+            EXPECT_TRUE(d.SIF->isEnabled());
+            EXPECT_EQ(d.lblNumeroCertificado->text(), QStringLiteral("CSN"));
+            EXPECT_EQ(d.MainTable->fieldByName(QStringLiteral("NUMERO_CERTIFICADO")).asString(), QStringLiteral("ABC"));
+            EXPECT_FALSE(d.NUMERO_CERTIFICADO->isEnabled()) << "the receipt's certificate is kept";
+            EXPECT_FALSE(d.ID_RECEPCAO_ITEM_RASTREADO->isEnabled());
+            EXPECT_FALSE(d.gbProdutoRastreado->isVisible());
+
+            digita(&d, "ID_RECEPCAO_PRODUTO", QStringLiteral("1"));
+            EXPECT_EQ(d.lblSIF->text(), QStringLiteral("SIE - 345"));
+            EXPECT_FALSE(d.SIF->isEnabled());
+            EXPECT_TRUE(d.ID_RECEPCAO_ITEM_RASTREADO->isEnabled());
+            EXPECT_TRUE(d.gbProdutoRastreado->isVisible());
+            EXPECT_EQ(d.lblNumeroCertificado->text(), QStringLiteral("Número Certificado"));
+
+            // an item of another product is not this line's; the line's product's item fills the line
+            messages.clear();
+            digita(&d, "ID_RECEPCAO_ITEM_RASTREADO", QStringLiteral("78"));
+            EXPECT_EQ(textos(), QStringList{QStringLiteral("ID Rastreamento não encontrado no Sistema para essa "
+                                                           "Recepção e Produto informado! Verifique.")});
+            EXPECT_TRUE(d.MainTable->fieldByName(QStringLiteral("CODIGO_PRODUTO_RASTREADO")).isNull());
+            digita(&d, "ID_RECEPCAO_ITEM_RASTREADO", QStringLiteral("77"));
+            EXPECT_EQ(d.MainTable->fieldByName(QStringLiteral("SIF")).asString(), QStringLiteral("999"));
+            EXPECT_EQ(d.MainTable->fieldByName(QStringLiteral("NUMERO_CERTIFICADO")).asString(),
+                      QStringLiteral("DOC-77"));
+            EXPECT_EQ(d.LOTE_RASTREADO->text(), QStringLiteral("L7"));
+            // without a product the tracking id is asked for in vain
+            messages.clear();
+            digita(&d, "CODIGO_PRODUTO", QString());
+            d.ID_RECEPCAO_ITEM_RASTREADO->setFocus();
+            QTest::keyClick(d.ID_RECEPCAO_ITEM_RASTREADO, Qt::Key_Tab);
+            EXPECT_TRUE(textos().contains(QStringLiteral("Atenção! Informe o produto."))) << textos().join(u'|').toStdString();
+            d.MainTable->cancel();
+        });
+    });
+    EXPECT_EQ(linhas(), QString());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The box tare goes into every selected item in one action; an item the database refuses is
+// reported and the others keep their new tare.
+TEST_F(MateriaPrima, TheBoxTareGoesIntoEverySelectedItemAndAFailureSparesTheOthers) {
+    database->exec(R"(
+        insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa,
+            sequencial_produto, quantidade_produzir, tara_ordem_producao) values (502, 1, 1, 91, 1, 0.7);
+        create function pg_temp.recusa_tara() returns trigger language plpgsql as $$
+        begin raise exception 'tara travada'; end $$;
+        create trigger recusa_tara before update of tara_ordem_producao on tavro_pcp.item_tabela_pcp
+            for each row when (old.id_item_tabela_pcp = 501) execute function pg_temp.recusa_tara();
+    )");
+    const auto taras = [&] {
+        return sql("select string_agg(id_item_tabela_pcp || ':' || coalesce(to_char(tara_ordem_producao, "
+                   "'FM0.000'), '-'), ',' order by id_item_tabela_pcp) from tavro_pcp.item_tabela_pcp");
+    };
+    const auto altera = [&](Ed &ed, bool limpa, const QString &tara) {
+        onNextModal(
+            [&, limpa, tara](QWidget *w) {
+                auto &t = static_cast<TF_ProgramacaoOrdemProducaoDetalheTara &>(*w);
+                if (limpa)
+                    t.ckbLimparConteudo->click();
+                else
+                    QTest::keyClicks(t.edtTara, tara);
+                answers = {msg::Button::Ok};
+                QTest::mouseClick(t.b_confirmar, Qt::LeftButton);
+                if (t.isVisible())
+                    t.reject();
+            },
+            &ed);
+        messages.clear();
+        QTest::mouseClick(ed.b_alteraTara, Qt::LeftButton);
+    };
+    edita(1, 1, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsItensAProduzir);
+        ASSERT_TRUE(ed.b_alteraTara->isEnabled());
+        auto *todos = ed.tsItensAProduzir->findChild<QToolButton *>(QStringLiteral("b_selecionarTodos"));
+        auto *nenhum = ed.tsItensAProduzir->findChild<QToolButton *>(QStringLiteral("b_desmarcarTodos"));
+        ASSERT_TRUE(todos && nenhum);
+        QTest::mouseClick(todos, Qt::LeftButton);
+        altera(ed, false, QStringLiteral("1,5"));
+        EXPECT_EQ(taras(), QStringLiteral("500:1.500,501:-,502:1.500"));
+        ASSERT_EQ(textos().size(), 3) << textos().join(u'|').toStdString();
+        EXPECT_TRUE(textos()[1].startsWith(QStringLiteral("Falha ao atualizar a tara dos itens selecionados. Erro: ")))
+            << textos()[1].toStdString();
+        EXPECT_TRUE(textos()[1].contains(QStringLiteral("tara travada")));
+        EXPECT_EQ(textos()[2], QStringLiteral("Processo de alteração da Tara Caixa Concluído!"));
+        // cleared, and with nothing selected nothing changes but the end is still told
+        QTest::mouseClick(todos, Qt::LeftButton);
+        altera(ed, true, {});
+        EXPECT_EQ(taras(), QStringLiteral("500:-,501:-,502:-"));
+        QTest::mouseClick(nenhum, Qt::LeftButton);
+        altera(ed, false, QStringLiteral("2"));
+        EXPECT_EQ(taras(), QStringLiteral("500:-,501:-,502:-"));
+        EXPECT_EQ(textos().last(), QStringLiteral("Processo de alteração da Tara Caixa Concluído!"));
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
