@@ -458,3 +458,21 @@ void AbaInsumos::AlteraTaraCaixa() {
     tx.commit();
     msg::information(QStringLiteral("Processo de alteração da Tara Caixa Concluído!"));
 }
+
+void AbaInsumos::PoeNaAba(QWidget *aba) {
+    if (m_ed.pnlBotoesInsumos->parentWidget() == aba)
+        return;
+    auto *layout = static_cast<QVBoxLayout *>(aba->layout());
+    QWidget *encerramento = m_ed.findChild<QWidget *>(QStringLiteral("pnlEncerramento"));
+    // Buttons and filter above the grid, the message below it.
+    m_ed.pnlBotoesInsumos->setParent(aba);
+    layout->insertWidget(0, m_ed.pnlBotoesInsumos);
+    const bool filtroVisivel = encerramento->isVisibleTo(encerramento->parentWidget());
+    encerramento->setParent(aba);
+    layout->insertWidget(1, encerramento);
+    encerramento->setVisible(filtroVisivel);
+    lblMensagemInsumos->setParent(aba);
+    layout->addWidget(lblMensagemInsumos);
+    m_ed.pnlBotoesInsumos->show();
+    lblMensagemInsumos->show();
+}

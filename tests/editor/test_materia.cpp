@@ -869,3 +869,25 @@ TEST_F(MateriaPrima, TheBoxTareGoesIntoEverySelectedItemAndAFailureSparesTheOthe
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
+
+// A joint-production line shows its inputs on the joint tab only, with the inputs' buttons there.
+TEST_F(Insumos, TheJointProductionTabCarriesTheInputsButtons) {
+    database->exec(R"(
+        update tavro_pcp.linha_producao set producao_conjunta = 1 where id_linha_producao = 2;
+        update tavro_pcp.tabela_pcp set data_encerramento = null, producao_conjunta = 1 where id_tabela_pcp = 2;
+    )");
+    edita(2, 2, [&](Ed &ed) {
+        ASSERT_TRUE(ed.PageControl1->isTabVisible(ed.PageControl1->indexOf(ed.tsOutrosInsumosProdConjunta)));
+        EXPECT_FALSE(ed.PageControl1->isTabVisible(ed.PageControl1->indexOf(ed.tsOutrosInsumos)));
+        ed.PageControl1->setCurrentWidget(ed.tsOutrosInsumosProdConjunta);
+        for (QToolButton *b : {ed.b_atualizarInsumos, ed.b_incluiInsumo, ed.b_excluiInsumo}) {
+            EXPECT_TRUE(ed.tsOutrosInsumosProdConjunta->isAncestorOf(b)) << b->objectName().toStdString();
+            EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+        }
+        messages.clear();
+        QTest::mouseClick(ed.b_excluiInsumo, Qt::LeftButton);
+        EXPECT_EQ(textos(), QStringList{QStringLiteral("É necessário selecionar o(s) insumo(s) a ser(em) excluído(s)!")});
+    });
+    EXPECT_EQ(sql("select count(*) from tavro_pcp.item_tabela_pcp_insumo"), QStringLiteral("4"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
