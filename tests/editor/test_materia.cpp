@@ -891,3 +891,31 @@ TEST_F(Insumos, TheJointProductionTabCarriesTheInputsButtons) {
     EXPECT_EQ(sql("select count(*) from tavro_pcp.item_tabela_pcp_insumo"), QStringLiteral("4"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
+
+// A line that imposes slaughter lots on labels shows the option checked and locked; one that
+// leaves the choice keeps it open until the order has labels.
+TEST_F(MateriaPrima, TheLabelLotOptionIsImposedOrLeftAsTheLineSays) {
+    const struct {
+        const char *linha;
+        bool etiquetas;
+        bool marcado, habilitado;
+    } casos[] = {
+        {"lote_abate_etiqueta = 1, lote_abate_etiqueta_op = 0", false, true, false},
+        {"lote_abate_etiqueta = 1, lote_abate_etiqueta_op = 1", false, false, true},
+        {"lote_abate_etiqueta = 1, lote_abate_etiqueta_op = 1", true, false, false},
+    };
+    for (const auto &c : casos) {
+        database->exec(QStringLiteral("update tavro_pcp.linha_producao set %1 where id_linha_producao = 1")
+                           .arg(QString::fromLatin1(c.linha)));
+        database->exec(c.etiquetas ? "insert into tavro_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, peso) "
+                                     "values (1, 1, 10) on conflict do nothing"
+                                   : "delete from tavro_pcp.lote_entrada");
+        edita(1, 1, [&](Ed &ed) {
+            auto *opcao = ed.chkObrigatorioLoteAbateNasEtiquetasProduzidas;
+            EXPECT_TRUE(opcao->isVisible()) << c.linha;
+            EXPECT_EQ(opcao->isChecked(), c.marcado) << c.linha << c.etiquetas;
+            EXPECT_EQ(opcao->isEnabled(), c.habilitado) << c.linha << c.etiquetas;
+        });
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
