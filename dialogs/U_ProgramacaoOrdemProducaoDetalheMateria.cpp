@@ -213,8 +213,9 @@ TF_ProgramacaoOrdemProducaoDetalheMateria::TF_ProgramacaoOrdemProducaoDetalheMat
     OnClick(b_excluiTerminal, [this] { excluiTerminal(); });
     auto pesquisaLinhaAbate = [this] {
         const QVariant id = F_PesquisaGlobal5->Open(
-            QStringLiteral("select id_linha_producao as \"Código\", descricao as \"Descrição\""
-                           "  from tavro_pcp.linha_producao where tipo_processo = 'M' order by id_linha_producao"),
+            QStringLiteral(
+                "select id_linha_producao as \"Código\", descricao as \"Descrição\""
+                "  from tavro_pcp.linha_producao where tipo_processo = 'M' order by id_linha_producao"),
             1, 2, 1, pgWordSearch);
         if (id.isNull())
             return;
@@ -504,17 +505,17 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::GravaLinhaAntesDaLigacao() {
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::incluiProcedenciaPermitida(const QVariant &idDestinoAbate) {
     GravaLigacoes([&] {
-    db::Query q(
-        DataBase(),
-        QStringLiteral("insert into tavro_pcp.ordem_producao_procedencia (id_ordem_producao_procedencia,"
-                       " id_ordem_producao, id_destino_abate)"
-                       " select nextval('tavro_pcp.sq_ordem_producao_procedencia'), :linha, :destino"
-                       " where not exists (select 1 from tavro_pcp.ordem_producao_procedencia"
-                       "                    where id_ordem_producao = :linha and id_destino_abate = "
-                       ":destino)"));
-    q.params().setFloat(QStringLiteral("linha"), Valor("ID_ORDEM_PRODUCAO"));
-    q.params().setFloat(QStringLiteral("destino"), idDestinoAbate);
-    q.execSql();
+        db::Query q(
+            DataBase(),
+            QStringLiteral("insert into tavro_pcp.ordem_producao_procedencia (id_ordem_producao_procedencia,"
+                           " id_ordem_producao, id_destino_abate)"
+                           " select nextval('tavro_pcp.sq_ordem_producao_procedencia'), :linha, :destino"
+                           " where not exists (select 1 from tavro_pcp.ordem_producao_procedencia"
+                           "                    where id_ordem_producao = :linha and id_destino_abate = "
+                           ":destino)"));
+        q.params().setFloat(QStringLiteral("linha"), Valor("ID_ORDEM_PRODUCAO"));
+        q.params().setFloat(QStringLiteral("destino"), idDestinoAbate);
+        q.execSql();
     });
 }
 
@@ -652,12 +653,13 @@ QString TF_ProgramacaoOrdemProducaoDetalheMateria::SqlProdutos(bool pesquisa) {
                "                   where (fm.id_familia = t.id_familia%2)"
                "                     and fm.codigo_material = p.codigo_material)"
                "          or (m.tipo_material = 'P' and vl.origem in ('P', 'M', 'E', 'I')"
-               "              and (coalesce((select c.utiliza_rendimento from tavro.config_tavro c limit 1), 0) <> 1"
+               "              and (coalesce((select c.utiliza_rendimento from tavro.config_tavro c limit 1), "
+               "0) <> 1"
                "                   or exists (select 1 from tavro_pcp.grupo g where g.id_grupo = p.id_grupo"
                "                               and (g.id_familia = t.id_familia"
                "                                    or coalesce(p.pertence_varias_familias, 0) = 1))))))")
-        .arg(pesquisa ? QStringLiteral("true") : QStringLiteral("p.codigo_produto = :codigo"),
-             pesquisa ? QStringLiteral(" or t.id_familia is null") : QString()) +
+               .arg(pesquisa ? QStringLiteral("true") : QStringLiteral("p.codigo_produto = :codigo"),
+                    pesquisa ? QStringLiteral(" or t.id_familia is null") : QString()) +
            QStringLiteral(" order by p.codigo_produto, p.sequencial_produto");
 }
 
@@ -783,26 +785,34 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::incluiLotesAbate() {
     TF_PesquisaMultiplaSelecao5 pesquisa(this);
     pesquisa.Parametros.setFloat(QStringLiteral("linha"), linha);
     pesquisa.Parametros.setDate(QStringLiteral("data"), Valor("DATA_ABATE"));
-    const std::optional<QStringList> lotes =
-        pesquisa.Open(QStringLiteral("select la.id_lote_abate as \"Código\", la.numero_lote as \"Número Lote\","
-                                     "       la.sequencia as \"Sequência\""
-                                     "  from tavro_pec.lote_abate la"
-                                     "  join tavro_pec.ordem_compra_gado oc"
-                                     "    on oc.id_ordem_compra_gado = la.id_ordem_compra_gado"
-                                     " where oc.id_linha_producao = :linha"
-                                     "   and cast(la.data as date) = cast(:data as date)"
-                                     " order by la.data desc, la.id_lote_abate desc"),
-                      1, 2, 1, pgWordSearchMultiplaSelecao);
-    if (!lotes || lotes->isEmpty())
+    const std::optional<QStringList> lotes = pesquisa.Open(
+        QStringLiteral("select la.id_lote_abate as \"Código\", la.numero_lote as \"Número Lote\","
+                       "       la.sequencia as \"Sequência\""
+                       "  from tavro_pec.lote_abate la"
+                       "  join tavro_pec.ordem_compra_gado oc"
+                       "    on oc.id_ordem_compra_gado = la.id_ordem_compra_gado"
+                       " where oc.id_linha_producao = :linha"
+                       "   and cast(la.data as date) = cast(:data as date)"
+                       " order by la.data desc, la.id_lote_abate desc"),
+        1, 2, 1, pgWordSearchMultiplaSelecao);
+    if (!lotes)
+        return;
+    LigaEscolhidos(QStringLiteral("insert into tavro_pcp.ordem_producao_lote (id_ordem_producao,"
+                                  " id_linha_producao_abate, id_lote_abate)"
+                                  " select :linha_mp, :linha, unnest(cast(:ids as numeric[]))"),
+                   *lotes, [linha](db::Params &p) { p.setFloat(QStringLiteral("linha"), linha); });
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::LigaEscolhidos(
+    const QString &insere, const QStringList &ids, const std::function<void(db::Params &)> &mais) {
+    if (ids.isEmpty())
         return;
     GravaLigacoes([&] {
-        db::Query q(DataBase(),
-                    QStringLiteral("insert into tavro_pcp.ordem_producao_lote (id_ordem_producao,"
-                                   " id_linha_producao_abate, id_lote_abate)"
-                                   " select :linha_mp, :linha, unnest(cast(:lotes as numeric[]))"));
+        db::Query q(DataBase(), insere);
         q.params().setFloat(QStringLiteral("linha_mp"), Valor("ID_ORDEM_PRODUCAO"));
-        q.params().setFloat(QStringLiteral("linha"), linha);
-        q.params().setText(QStringLiteral("lotes"), u'{' + lotes->join(u',') + u'}');
+        q.params().setText(QStringLiteral("ids"), u'{' + ids.join(u',') + u'}');
+        if (mais)
+            mais(q.params());
         q.execSql();
     });
     AbreLigacoes();
@@ -810,9 +820,10 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::incluiLotesAbate() {
 
 bool TF_ProgramacaoOrdemProducaoDetalheMateria::podeExcluirLoteAbate(const QVariant &idTabelaPcp,
                                                                      const QVariant &idLoteAbate) {
-    db::Query q(DataBase(), QStringLiteral("select 1 from tavro_pcp.lote_entrada_lote_abate x"
-                                           "  join tavro_pcp.lote_entrada e on e.id_lote_entrada = x.id_lote_entrada"
-                                           " where e.id_tabela_pcp = :op and x.id_lote_abate = :lote limit 1"));
+    db::Query q(DataBase(),
+                QStringLiteral("select 1 from tavro_pcp.lote_entrada_lote_abate x"
+                               "  join tavro_pcp.lote_entrada e on e.id_lote_entrada = x.id_lote_entrada"
+                               " where e.id_tabela_pcp = :op and x.id_lote_abate = :lote limit 1"));
     q.params().setFloat(QStringLiteral("op"), idTabelaPcp);
     q.params().setFloat(QStringLiteral("lote"), idLoteAbate);
     q.open();
@@ -826,12 +837,13 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::excluiLoteAbate() {
         return;
     if (!podeExcluirLoteAbate(Valor("ID_TABELA_PCP"),
                               Q_LoteAbate->fieldByName(QStringLiteral("ID_LOTE_ABATE")).value())) {
-        msg::warning(QStringLiteral(
-            "Operação não permitida! Exitem etiquetas produzidas com este Lote Abate nesta Ordem de Produção!"));
+        msg::warning(QStringLiteral("Operação não permitida! Exitem etiquetas produzidas com este Lote Abate "
+                                    "nesta Ordem de Produção!"));
         return;
     }
-    ExcluiLigacao(QStringLiteral("delete from tavro_pcp.ordem_producao_lote where id_ordem_producao_lote = :id"),
-                  Q_LoteAbate->fieldByName(QStringLiteral("ID_ORDEM_PRODUCAO_LOTE")).value());
+    ExcluiLigacao(
+        QStringLiteral("delete from tavro_pcp.ordem_producao_lote where id_ordem_producao_lote = :id"),
+        Q_LoteAbate->fieldByName(QStringLiteral("ID_ORDEM_PRODUCAO_LOTE")).value());
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::incluiTerminais() {
@@ -841,17 +853,12 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::incluiTerminais() {
                                      "  from tavro_pcp.parametro_balanca where utiliza_terminal_desossa = 1"
                                      " order by id_parametro_balanca"),
                       1, 2, 1, pgWordSearchMultiplaSelecao);
-    if (!terminais || terminais->isEmpty())
+    if (!terminais)
         return;
-    GravaLigacoes([&] {
-        db::Query q(DataBase(), QStringLiteral("insert into tavro_pcp.ordem_producao_terminal (id_ordem_producao,"
-                                               " id_parametro_balanca)"
-                                               " select :linha_mp, unnest(cast(:terminais as numeric[]))"));
-        q.params().setFloat(QStringLiteral("linha_mp"), Valor("ID_ORDEM_PRODUCAO"));
-        q.params().setText(QStringLiteral("terminais"), u'{' + terminais->join(u',') + u'}');
-        q.execSql();
-    });
-    AbreLigacoes();
+    LigaEscolhidos(QStringLiteral("insert into tavro_pcp.ordem_producao_terminal (id_ordem_producao,"
+                                  " id_parametro_balanca)"
+                                  " select :linha_mp, unnest(cast(:ids as numeric[]))"),
+                   *terminais, {});
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::excluiTerminal() {
@@ -859,9 +866,9 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::excluiTerminal() {
         return;
     if (!msg::confirm(QStringLiteral("Deseja excluir o(s) registro(s) selecionado(s)?")))
         return;
-    ExcluiLigacao(
-        QStringLiteral("delete from tavro_pcp.ordem_producao_terminal where id_ordem_producao_terminal = :id"),
-        Q_Terminal->fieldByName(QStringLiteral("ID_ORDEM_PRODUCAO_TERMINAL")).value());
+    ExcluiLigacao(QStringLiteral(
+                      "delete from tavro_pcp.ordem_producao_terminal where id_ordem_producao_terminal = :id"),
+                  Q_Terminal->fieldByName(QStringLiteral("ID_ORDEM_PRODUCAO_TERMINAL")).value());
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::ExcluiLigacao(const QString &sql, const QVariant &id) {
@@ -889,7 +896,8 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::MostraRastreado() {
         const QVariant d = Valor(campo);
         rotulo->setText(d.isNull() ? QString() : d.toDateTime().toString(QStringLiteral("dd/MM/yyyy")));
     }
-    for (db::DataControl *c : std::initializer_list<db::DataControl *>{SIF, NUMERO_CERTIFICADO, ID_RECEPCAO_ITEM_RASTREADO})
+    for (db::DataControl *c :
+         std::initializer_list<db::DataControl *>{SIF, NUMERO_CERTIFICADO, ID_RECEPCAO_ITEM_RASTREADO})
         c->refresh();
 }
 
@@ -947,7 +955,8 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::edtRecepcaoProdutoExit() {
     q.params().setFloat(QStringLiteral("op"), Valor("ID_TABELA_PCP"));
     q.open();
     if (q.eof()) {
-        msg::show({msg::Icon::Warning, QStringLiteral("Atenção"),
+        msg::show({msg::Icon::Warning,
+                   QStringLiteral("Atenção"),
                    QStringLiteral("Recepção não cadastrada ou não pertence a Empresa da Ordem de Produção!"),
                    {msg::Button::Ok},
                    msg::Button::Ok},
@@ -964,7 +973,9 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::edtRecepcaoProdutoExit() {
     NOME_FORNECEDOR->setText(q.value(0).toString());
     if (Valor("SIF").isNull() && !q.value(7).isNull())
         define("SIF", q.value(7));
-    const bool rastreada = q.value(6).toString() == u"P" && (q.value(10).typeId() == QMetaType::Bool ? q.value(10).toBool() : q.value(10).toInt() == 1);
+    const bool rastreada =
+        q.value(6).toString() == u"P" &&
+        (q.value(10).typeId() == QMetaType::Bool ? q.value(10).toBool() : q.value(10).toInt() == 1);
     const bool comOrgao = !q.value(9).isNull() && !q.value(9).toString().isEmpty();
     if (!comOrgao && !rastreada) {
         lblSIF->setText(QStringLiteral("SIF"));
@@ -1002,10 +1013,9 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::edtRecepcaoProdutoExit() {
 void TF_ProgramacaoOrdemProducaoDetalheMateria::edtRastreamentoExit() {
     if (!MainTable || !MainTable->editing())
         return;
-    static const char *const kRastreados[] = {"CODIGO_PRODUTO_RASTREADO", "DESCRICAO_PRODUTO_RASTREADO",
-                                              "SIF_RASTREADO",            "NUMERO_CERTIFICADO",
-                                              "DATA_PRODUCAO_RASTREADO",  "DATA_VALIDADE_RASTREADO",
-                                              "LOTE_RASTREADO"};
+    static const char *const kRastreados[] = {
+        "CODIGO_PRODUTO_RASTREADO", "DESCRICAO_PRODUTO_RASTREADO", "SIF_RASTREADO", "NUMERO_CERTIFICADO",
+        "DATA_PRODUCAO_RASTREADO",  "DATA_VALIDADE_RASTREADO",     "LOTE_RASTREADO"};
     auto limpa = [&] {
         for (const char *c : kRastreados)
             Define(c, QVariant());
@@ -1019,14 +1029,15 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::edtRastreamentoExit() {
         msg::warning(QStringLiteral("Atenção! Informe o produto."));
         Abort();
     }
-    db::Query q(DataBase(),
-                QStringLiteral("select p.codigo_produto, p.descricao, ri.sif,"
-                               "       coalesce(ri.documento, r.certificado_sanitario), ri.data_producao,"
-                               "       ri.data_validade, ri.lote"
-                               "  from tavro_pcp.recepcao_item_rastreado ri"
-                               "  join tavro_ven.produto p on p.sequencial_produto = ri.sequencial_produto"
-                               "  join tavro_ven.recepcao_produto r on r.id_recepcao_produto = ri.id_recepcao_produto"
-                               " where ri.id_recepcao_item_rastreado = :id and p.codigo_produto = :produto"));
+    db::Query q(
+        DataBase(),
+        QStringLiteral("select p.codigo_produto, p.descricao, ri.sif,"
+                       "       coalesce(ri.documento, r.certificado_sanitario), ri.data_producao,"
+                       "       ri.data_validade, ri.lote"
+                       "  from tavro_pcp.recepcao_item_rastreado ri"
+                       "  join tavro_ven.produto p on p.sequencial_produto = ri.sequencial_produto"
+                       "  join tavro_ven.recepcao_produto r on r.id_recepcao_produto = ri.id_recepcao_produto"
+                       " where ri.id_recepcao_item_rastreado = :id and p.codigo_produto = :produto"));
     q.params().setFloat(QStringLiteral("id"), Valor("ID_RECEPCAO_ITEM_RASTREADO"));
     q.params().setText(QStringLiteral("produto"), Valor("CODIGO_PRODUTO").toString().trimmed());
     q.open();
@@ -1062,22 +1073,23 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::PreparaPesquisas() {
     };
     pesquisa(CODIGO_PRODUTO, [] { return SqlProdutos(true); });
     pesquisa(NUMERO_LOTE_PRODUCAO, [this] {
-        return QStringLiteral("select pl.numero_lote as \"Número do Lote\", pl.descricao as \"Descrição\","
-                              "       cast(pl.origem as text) as \"Origem\", cast(pl.operacao as text) as \"Operação\""
-                              "  from tavro_pcp.parametro_lote pl"
-                              "  join tavro_pcp.tabela_pcp t on t.codigo_empresa = pl.codigo_empresa"
-                              " where t.id_tabela_pcp = :op"
-                              "   and pl.operacao = case t.operacao when 'P' then 'PR' when 'R' then 'RP' else 'RC' end") +
+        return QStringLiteral(
+                   "select pl.numero_lote as \"Número do Lote\", pl.descricao as \"Descrição\","
+                   "       cast(pl.origem as text) as \"Origem\", cast(pl.operacao as text) as \"Operação\""
+                   "  from tavro_pcp.parametro_lote pl"
+                   "  join tavro_pcp.tabela_pcp t on t.codigo_empresa = pl.codigo_empresa"
+                   " where t.id_tabela_pcp = :op"
+                   "   and pl.operacao = case t.operacao when 'P' then 'PR' when 'R' then 'RP' else 'RC' "
+                   "end") +
                (vSobra ? QStringLiteral(" and pl.sobra_producao = 1") : QString()) +
                QStringLiteral(" order by pl.numero_lote");
     });
-    pesquisa(
-        ID_PROCEDENCIA,
-        [] {
-            return QStringLiteral("select id_procedencia as \"Código\", descricao as \"Descrição\""
-                                  "  from tavro_pcp.procedencia order by id_procedencia");
-        },
-        {1, 1, 1, {}});
+    pesquisa(ID_PROCEDENCIA,
+             [] {
+                 return QStringLiteral("select id_procedencia as \"Código\", descricao as \"Descrição\""
+                                       "  from tavro_pcp.procedencia order by id_procedencia");
+             },
+             {1, 1, 1, {}});
     pesquisa(ID_LINHA_PRODUCAO_ABATE, [] {
         return QStringLiteral("select id_linha_producao as \"Código\", descricao as \"Descrição\""
                               "  from tavro_pcp.linha_producao where tipo_processo = 'M'"
@@ -1098,7 +1110,8 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::PreparaPesquisas() {
             F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("linha"), Valor("ID_LINHA_PRODUCAO_ABATE"));
             return QStringLiteral(
                 "select la.numero_lote as \"Nr Lote\","
-                "       lpad(cast(dono.codigo_entidade as text), 10, '0') || '-' || dono.nome as \"Fornecedor\","
+                "       lpad(cast(dono.codigo_entidade as text), 10, '0') || '-' || dono.nome as "
+                "\"Fornecedor\","
                 "       coalesce(da.sigla || '-' || da.descricao, '') as \"Procedência\""
                 "  from tavro_pec.lote_abate la"
                 "  join tavro_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = la.id_ordem_compra_gado"
@@ -1118,7 +1131,8 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::PreparaPesquisas() {
                 "       pe.nome as \"Pecuarista\","
                 "       coalesce(f.orgao_sanitario, case when f.sif is not null then 'SIF' end)"
                 "         || coalesce(' - ' || f.sif, '') as \"Orgão Sanitário\","
-                "       coalesce(r.tipo_certificado || ' - ', '') || r.certificado_sanitario as \"Certificado\""
+                "       coalesce(r.tipo_certificado || ' - ', '') || r.certificado_sanitario as "
+                "\"Certificado\""
                 "  from tavro_ven.recepcao_produto r"
                 "  join tavro_pcp.tabela_pcp t on t.codigo_empresa = r.codigo_empresa"
                 "  left join tavro_ven.entidade e on e.id_entidade = r.id_entidade"
@@ -1136,35 +1150,40 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::PreparaPesquisas() {
             Abort();
         }
         F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("recepcao"), Valor("ID_RECEPCAO_PRODUTO"));
-        F_PesquisaGlobal5->Parametros.setText(QStringLiteral("produto"), Valor("CODIGO_PRODUTO").toString().trimmed());
+        F_PesquisaGlobal5->Parametros.setText(QStringLiteral("produto"),
+                                              Valor("CODIGO_PRODUTO").toString().trimmed());
         // An item's balance: what its receipt brought in, less what orders took that was not returned.
         return QStringLiteral(
             "select ri.id_recepcao_item_rastreado as \"ID Rastreamento\", p.codigo_produto as \"Produto\","
             "       substr(p.descricao, 1, 40) as \"Descrição\", ri.sif as \"SIF\","
-            "       r.tipo_certificado as \"Tipo Doc\", coalesce(ri.documento, r.certificado_sanitario) as \"Documento\","
-            "       ri.data_producao as \"Data Produção\", ri.data_validade as \"Data Validade\", ri.lote as \"Lote\","
+            "       r.tipo_certificado as \"Tipo Doc\", coalesce(ri.documento, r.certificado_sanitario) as "
+            "\"Documento\","
+            "       ri.data_producao as \"Data Produção\", ri.data_validade as \"Data Validade\", ri.lote as "
+            "\"Lote\","
             "       to_char(s.saldo, 'FM999999999999.00') as \"Saldo\""
             "  from tavro_pcp.recepcao_item_rastreado ri"
             "  join tavro_ven.recepcao_produto r on r.id_recepcao_produto = ri.id_recepcao_produto"
             "  join tavro_ven.produto p on p.sequencial_produto = ri.sequencial_produto"
-            "  cross join lateral (select coalesce(sum(case when e.id_item_recepcao_produto is not null then e.peso"
+            "  cross join lateral (select coalesce(sum(case when e.id_item_recepcao_produto is not null then "
+            "e.peso"
             "                                              when e.id_tabela_pcp is not null"
             "                                               and e.id_item_lote_devolucao is null then -e.peso"
             "                                              else 0 end), 0) as saldo"
-            "                        from tavro_pcp.lote_entrada e where e.id_rastreio_origem = ri.id_recepcao_item_rastreado) s"
+            "                        from tavro_pcp.lote_entrada e where e.id_rastreio_origem = "
+            "ri.id_recepcao_item_rastreado) s"
             " where ri.id_recepcao_produto = :recepcao and p.codigo_produto = :produto"
             "   and coalesce(ri.ignorar_recepcao, 0) <> 1 and s.saldo > 0"
             " order by ri.id_recepcao_item_rastreado");
     });
-    pesquisa(
-        ID_PROCESSO,
-        [] {
-            return QStringLiteral("select ps.id_processo as \"Código\", ps.descricao as \"Descrição\","
-                                  "       x.agrupar as \"Grupo\""
-                                  "  from tavro_pcp.linha_producao_processo x"
-                                  "  join tavro_pcp.processo ps on ps.id_processo = x.id_processo"
-                                  "  join tavro_pcp.tabela_pcp t on t.id_linha_producao = x.id_linha_producao"
-                                  " where t.id_tabela_pcp = :op order by x.sequencia, ps.id_processo");
-        },
-        {1, 1, 1, {}});
+    pesquisa(ID_PROCESSO,
+             [] {
+                 return QStringLiteral(
+                     "select ps.id_processo as \"Código\", ps.descricao as \"Descrição\","
+                     "       x.agrupar as \"Grupo\""
+                     "  from tavro_pcp.linha_producao_processo x"
+                     "  join tavro_pcp.processo ps on ps.id_processo = x.id_processo"
+                     "  join tavro_pcp.tabela_pcp t on t.id_linha_producao = x.id_linha_producao"
+                     " where t.id_tabela_pcp = :op order by x.sequencia, ps.id_processo");
+             },
+             {1, 1, 1, {}});
 }

@@ -18,6 +18,7 @@ class Grid;
 }
 namespace db {
 class DataSource;
+class Params;
 class DBEdit;
 class DBDateEdit;
 class DBMemo;
@@ -106,6 +107,9 @@ private:
     void AbreLigacoes();
     void MostraLotesETerminais(bool lotesNaEtiqueta, bool controlaTerminal);
     void ExcluiLigacao(const QString &sql, const QVariant &id);
+    // Links the chosen ids to the line (`insere` takes :linha_mp and :ids), storing the line first.
+    void LigaEscolhidos(const QString &insere, const QStringList &ids,
+                        const std::function<void(db::Params &)> &mais);
     // Stores the line, the links inserted by `insere` and commits them together.
     void GravaLigacoes(const std::function<void()> &insere);
     void GravaLinhaAntesDaLigacao();

@@ -3,15 +3,15 @@
 #include "dialogs/ConsultasOrdem.h"
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheInsumos.h"
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheTara.h"
-#include "framework/NumEdit.h"
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
 #include "editor/AbaMateriaPrima.h"
 #include "editor/IJanelaProgramacao.h"
 #include "editor/MateriaPrimaSql.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
+#include "framework/NumEdit.h"
 #include "platform/core/Guard.h"
 #include "platform/db/DataSetTableModel.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/UpdateSql.h"
@@ -439,8 +439,9 @@ void AbaInsumos::AlteraTaraCaixa() {
         QString erro;
         const bool ok = DataBase().runGuarded([&] {
             try {
-                db::Query q(DataBase(), QStringLiteral("update tavro_pcp.item_tabela_pcp set tara_ordem_producao = "
-                                                       ":tara where id_item_tabela_pcp = :id"));
+                db::Query q(DataBase(),
+                            QStringLiteral("update tavro_pcp.item_tabela_pcp set tara_ordem_producao = "
+                                           ":tara where id_item_tabela_pcp = :id"));
                 if (limpa)
                     q.params().setNull(QStringLiteral("tara"), db::ParamType::Float);
                 else

@@ -422,18 +422,18 @@ QStringList Insumos() {
                        " case when %1 then null else p.codigo_produto end as codigo_produto,"
                        " case when %1 then null else p.descricao end as produto, n.sequencial_produto,")
             .arg(conjunta);
-    const QString colunas =
-        QStringLiteral(" substr(cast(m.codigo_material as text) || ' - ' || m.nome, 1, 255) as descricao_material,"
-                       " m.nome as material, n.codigo_material,"
-                       " cast(n.codigo_unidade_medida as text) as codigo_unidade_medida,"
-                       " coalesce(n.descartar, 0) as descartar, coalesce(n.requisicao, 0) as requisicao,"
-                       " cast(n.origem as text) as origem, cast(n.especie as text) as especie,"
-                       " n.codigo_almoxarifado, n.codigo_objeto_custo, n.codigo_almoxarifado_anterior,"
-                       " n.codigo_objeto_custo_anterior, coalesce(n.permite_alteracao, 0) as permite_alteracao,");
-    const QString base = QStringLiteral(
-        " from tavro_pcp.item_tabela_pcp_insumo n"
-        " join tavro_mat.material m on m.codigo_material = n.codigo_material"
-        " left join tavro_ven.produto p on p.sequencial_produto = n.sequencial_produto");
+    const QString colunas = QStringLiteral(
+        " substr(cast(m.codigo_material as text) || ' - ' || m.nome, 1, 255) as descricao_material,"
+        " m.nome as material, n.codigo_material,"
+        " cast(n.codigo_unidade_medida as text) as codigo_unidade_medida,"
+        " coalesce(n.descartar, 0) as descartar, coalesce(n.requisicao, 0) as requisicao,"
+        " cast(n.origem as text) as origem, cast(n.especie as text) as especie,"
+        " n.codigo_almoxarifado, n.codigo_objeto_custo, n.codigo_almoxarifado_anterior,"
+        " n.codigo_objeto_custo_anterior, coalesce(n.permite_alteracao, 0) as permite_alteracao,");
+    const QString base =
+        QStringLiteral(" from tavro_pcp.item_tabela_pcp_insumo n"
+                       " join tavro_mat.material m on m.codigo_material = n.codigo_material"
+                       " left join tavro_ven.produto p on p.sequencial_produto = n.sequencial_produto");
     const QString op = QStringLiteral(" where n.id_tabela_pcp = cast(:ID_TABELA_PCP as numeric)");
     return {
         QStringLiteral("/*PRG# 7176*/"),
@@ -446,7 +446,8 @@ QStringList Insumos() {
             QStringLiteral(" n.consumo_previsto, n.consumo_teorico, n.consumo_real, n.codigo_conta_contabil,"
                            " n.usuario, n.data_criacao, coalesce(n.insumo_rastreado, 0) as insumo_rastreado,"
                            " case when ") +
-            conjunta + QStringLiteral(" then null else coalesce(n.id_processo, i.id_processo) end as id_processo") +
+            conjunta +
+            QStringLiteral(" then null else coalesce(n.id_processo, i.id_processo) end as id_processo") +
             base +
             // the process of the order's first item of each product, read once for the whole order
             QStringLiteral(
@@ -458,10 +459,9 @@ QStringList Insumos() {
             op + QStringLiteral(" and n.id_tabela_pcp_encerramento is null"),
         QStringLiteral(" union all"),
         QStringLiteral("select cast(0 as numeric), n.id_tabela_pcp, ") + produto + colunas +
-            QStringLiteral(
-                " sum(n.consumo_previsto), sum(n.consumo_teorico), sum(n.consumo_real),"
-                " max(n.codigo_conta_contabil), max(n.usuario), max(n.data_criacao),"
-                " max(coalesce(n.insumo_rastreado, 0)), case when ") +
+            QStringLiteral(" sum(n.consumo_previsto), sum(n.consumo_teorico), sum(n.consumo_real),"
+                           " max(n.codigo_conta_contabil), max(n.usuario), max(n.data_criacao),"
+                           " max(coalesce(n.insumo_rastreado, 0)), case when ") +
             conjunta + QStringLiteral(" then null else max(n.id_processo) end") + base + op +
             QStringLiteral(
                 " and n.id_tabela_pcp_encerramento is not null"

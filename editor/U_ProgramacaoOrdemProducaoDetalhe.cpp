@@ -659,7 +659,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::AplicaLayout(const detalhe::LayoutAbas 
     b_encerrarOpTendal->setText(b_EncerrarFechamento->text());
     b_encerrarOpTendal->setVisible(!l.areaVisivel);
     gbMateriaPrimaManual->setVisible(l.materiaManualVisivel);
-    abaInsumos->PoeNaAba(l.contem(detalhe::Aba::InsumosConjunta) ? tsOutrosInsumosProdConjunta : tsOutrosInsumos);
+    abaInsumos->PoeNaAba(l.contem(detalhe::Aba::InsumosConjunta) ? tsOutrosInsumosProdConjunta
+                                                                 : tsOutrosInsumos);
     if (l.bloqueiaItensMateria)
         for (QWidget *w : {b_incluiItem, b_excluiItem, b_incluiMateriaPrima, b_excluiMateriaPrima})
             w->setEnabled(false);

@@ -5,11 +5,11 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual.h"
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheTara.h"
 #include "editor/AbaInsumos.h"
-#include "framework/C_PesquisaGlobal5.h"
-#include "framework/NumEdit.h"
 #include "editor/AbaMateriaPrima.h"
 #include "editor/MateriaPrimaSql.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
+#include "framework/C_PesquisaGlobal5.h"
+#include "framework/NumEdit.h"
 #include "platform/db/DataControls.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
@@ -654,8 +654,9 @@ TEST_F(MateriaPrima, SlaughterLotsAndTerminalsAreLinkedAtOnceAndALotOnALabelStay
                 answers = {msg::Button::Yes};
                 ASSERT_TRUE(d.Q_LoteAbate->locate(QStringLiteral("ID_LOTE_ABATE"), 11));
                 QTest::mouseClick(d.b_excluiMateriaPrima, Qt::LeftButton);
-                EXPECT_TRUE(textos().contains(QStringLiteral("Operação não permitida! Exitem etiquetas produzidas "
-                                                             "com este Lote Abate nesta Ordem de Produção!")));
+                EXPECT_TRUE(
+                    textos().contains(QStringLiteral("Operação não permitida! Exitem etiquetas produzidas "
+                                                     "com este Lote Abate nesta Ordem de Produção!")));
                 answers = {msg::Button::Yes};
                 ASSERT_TRUE(d.Q_LoteAbate->locate(QStringLiteral("ID_LOTE_ABATE"), 12));
                 QTest::mouseClick(d.b_excluiMateriaPrima, Qt::LeftButton);
@@ -720,7 +721,8 @@ TEST_F(Insumos, TheListShowsProductAndProcessOnlyWithoutJointProduction) {
         {0, 2, "4|901|1 - Cozimento|1,3|901|1 - Cozimento|0.5"},
     };
     for (const auto &c : casos) {
-        database->exec(QStringLiteral("update tavro_pcp.tabela_pcp set producao_conjunta = %1").arg(c.conjunta));
+        database->exec(
+            QStringLiteral("update tavro_pcp.tabela_pcp set producao_conjunta = %1").arg(c.conjunta));
         db::DataSet ds(DataBase());
         ds.sql() = materia_sql::Insumos();
         ds.params().setFloat(QStringLiteral("ID_TABELA_PCP"), 2);
@@ -729,7 +731,8 @@ TEST_F(Insumos, TheListShowsProductAndProcessOnlyWithoutJointProduction) {
         QStringList linhas;
         for (ds.first(); !ds.eof(); ds.next()) {
             QStringList l;
-            for (const char *campo : {"ID_ITEM_TABELA_PCP_INSUMO", "CODIGO_PRODUTO", "PROCESSO", "CONSUMO_REAL"}) {
+            for (const char *campo :
+                 {"ID_ITEM_TABELA_PCP_INSUMO", "CODIGO_PRODUTO", "PROCESSO", "CONSUMO_REAL"}) {
                 const QVariant v = ds.fieldByName(QString::fromLatin1(campo)).value();
                 l << (v.isNull() ? QStringLiteral("-") : v.toString());
             }
@@ -766,8 +769,9 @@ TEST_F(MateriaPrima, TheReceiptDecidesWhichOfSifCertificateAndTrackingThePlanner
             messages.clear();
             digita(&d, "ID_RECEPCAO_PRODUTO", QStringLiteral("3"));
             ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0].text,
-                      QStringLiteral("Recepção não cadastrada ou não pertence a Empresa da Ordem de Produção!"));
+            EXPECT_EQ(
+                messages[0].text,
+                QStringLiteral("Recepção não cadastrada ou não pertence a Empresa da Ordem de Produção!"));
             EXPECT_EQ(messages[0].title, QStringLiteral("Atenção"));
 
             digita(&d, "ID_RECEPCAO_PRODUTO", QStringLiteral("2"));
@@ -776,7 +780,8 @@ TEST_F(MateriaPrima, TheReceiptDecidesWhichOfSifCertificateAndTrackingThePlanner
             EXPECT_EQ(d.lblSIF->text(), QStringLiteral("SIF"));
             EXPECT_TRUE(d.SIF->isEnabled());
             EXPECT_EQ(d.lblNumeroCertificado->text(), QStringLiteral("CSN"));
-            EXPECT_EQ(d.MainTable->fieldByName(QStringLiteral("NUMERO_CERTIFICADO")).asString(), QStringLiteral("ABC"));
+            EXPECT_EQ(d.MainTable->fieldByName(QStringLiteral("NUMERO_CERTIFICADO")).asString(),
+                      QStringLiteral("ABC"));
             EXPECT_FALSE(d.NUMERO_CERTIFICADO->isEnabled()) << "the receipt's certificate is kept";
             EXPECT_FALSE(d.ID_RECEPCAO_ITEM_RASTREADO->isEnabled());
             EXPECT_FALSE(d.gbProdutoRastreado->isVisible());
@@ -791,8 +796,9 @@ TEST_F(MateriaPrima, TheReceiptDecidesWhichOfSifCertificateAndTrackingThePlanner
             // an item of another product is not this line's; the line's product's item fills the line
             messages.clear();
             digita(&d, "ID_RECEPCAO_ITEM_RASTREADO", QStringLiteral("78"));
-            EXPECT_EQ(textos(), QStringList{QStringLiteral("ID Rastreamento não encontrado no Sistema para essa "
-                                                           "Recepção e Produto informado! Verifique.")});
+            EXPECT_EQ(textos(),
+                      QStringList{QStringLiteral("ID Rastreamento não encontrado no Sistema para essa "
+                                                 "Recepção e Produto informado! Verifique.")});
             EXPECT_TRUE(d.MainTable->fieldByName(QStringLiteral("CODIGO_PRODUTO_RASTREADO")).isNull());
             digita(&d, "ID_RECEPCAO_ITEM_RASTREADO", QStringLiteral("77"));
             EXPECT_EQ(d.MainTable->fieldByName(QStringLiteral("SIF")).asString(), QStringLiteral("999"));
@@ -804,7 +810,8 @@ TEST_F(MateriaPrima, TheReceiptDecidesWhichOfSifCertificateAndTrackingThePlanner
             digita(&d, "CODIGO_PRODUTO", QString());
             d.ID_RECEPCAO_ITEM_RASTREADO->setFocus();
             QTest::keyClick(d.ID_RECEPCAO_ITEM_RASTREADO, Qt::Key_Tab);
-            EXPECT_TRUE(textos().contains(QStringLiteral("Atenção! Informe o produto."))) << textos().join(u'|').toStdString();
+            EXPECT_TRUE(textos().contains(QStringLiteral("Atenção! Informe o produto.")))
+                << textos().join(u'|').toStdString();
             d.MainTable->cancel();
         });
     });
@@ -854,7 +861,8 @@ TEST_F(MateriaPrima, TheBoxTareGoesIntoEverySelectedItemAndAFailureSparesTheOthe
         altera(ed, false, QStringLiteral("1,5"));
         EXPECT_EQ(taras(), QStringLiteral("500:1.500,501:-,502:1.500"));
         ASSERT_EQ(textos().size(), 3) << textos().join(u'|').toStdString();
-        EXPECT_TRUE(textos()[1].startsWith(QStringLiteral("Falha ao atualizar a tara dos itens selecionados. Erro: ")))
+        EXPECT_TRUE(textos()[1].startsWith(
+            QStringLiteral("Falha ao atualizar a tara dos itens selecionados. Erro: ")))
             << textos()[1].toStdString();
         EXPECT_TRUE(textos()[1].contains(QStringLiteral("tara travada")));
         EXPECT_EQ(textos()[2], QStringLiteral("Processo de alteração da Tara Caixa Concluído!"));
@@ -886,7 +894,8 @@ TEST_F(Insumos, TheJointProductionTabCarriesTheInputsButtons) {
         }
         messages.clear();
         QTest::mouseClick(ed.b_excluiInsumo, Qt::LeftButton);
-        EXPECT_EQ(textos(), QStringList{QStringLiteral("É necessário selecionar o(s) insumo(s) a ser(em) excluído(s)!")});
+        EXPECT_EQ(textos(), QStringList{QStringLiteral(
+                                "É necessário selecionar o(s) insumo(s) a ser(em) excluído(s)!")});
     });
     EXPECT_EQ(sql("select count(*) from tavro_pcp.item_tabela_pcp_insumo"), QStringLiteral("4"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
@@ -907,9 +916,10 @@ TEST_F(MateriaPrima, TheLabelLotOptionIsImposedOrLeftAsTheLineSays) {
     for (const auto &c : casos) {
         database->exec(QStringLiteral("update tavro_pcp.linha_producao set %1 where id_linha_producao = 1")
                            .arg(QString::fromLatin1(c.linha)));
-        database->exec(c.etiquetas ? "insert into tavro_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, peso) "
-                                     "values (1, 1, 10) on conflict do nothing"
-                                   : "delete from tavro_pcp.lote_entrada");
+        database->exec(c.etiquetas
+                           ? "insert into tavro_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, peso) "
+                             "values (1, 1, 10) on conflict do nothing"
+                           : "delete from tavro_pcp.lote_entrada");
         edita(1, 1, [&](Ed &ed) {
             auto *opcao = ed.chkObrigatorioLoteAbateNasEtiquetasProduzidas;
             EXPECT_TRUE(opcao->isVisible()) << c.linha;
