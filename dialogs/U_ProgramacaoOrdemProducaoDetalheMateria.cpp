@@ -657,7 +657,7 @@ QString TF_ProgramacaoOrdemProducaoDetalheMateria::SqlProdutos(bool pesquisa) {
                "0) <> 1"
                "                   or exists (select 1 from tavro_pcp.grupo g where g.id_grupo = p.id_grupo"
                "                               and (g.id_familia = t.id_familia"
-               "                                    or coalesce(p.pertence_varias_familias, 0) = 1))))))")
+               "                                    or coalesce(p.pertence_varias_familias, 0) = 1)))))))")
                .arg(pesquisa ? QStringLiteral("true") : QStringLiteral("p.codigo_produto = :codigo"),
                     pesquisa ? QStringLiteral(" or t.id_familia is null") : QString()) +
            QStringLiteral(" order by p.codigo_produto, p.sequencial_produto");
