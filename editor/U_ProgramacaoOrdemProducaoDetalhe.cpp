@@ -512,7 +512,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow() {
     abaInsumos->PreparaEncerramentos();
     AbreListas();
     abaPesagemManual->Abre();
-    abaMateriaPrima->HabilitaLoteAbateEtiqueta();
     // 8. captions
     const detalhe::Legendas leg =
         detalhe::LegendasPorSituacao(F("SITUACAO").asString(), b_EncerrarFechamento->text());
