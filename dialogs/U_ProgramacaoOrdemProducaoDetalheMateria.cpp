@@ -1,6 +1,9 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateria.h"
 #include "dialogs/CampoLinha.h"
 
+#include "framework/C_PesquisaGlobal5.h"
+#include "framework/NumEdit.h"
+
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
 #include "platform/db/DataControls.h"
@@ -82,6 +85,8 @@ TF_ProgramacaoOrdemProducaoDetalheMateria::TF_ProgramacaoOrdemProducaoDetalheMat
     ID_RECEPCAO_PRODUTO = Campo<db::DBEdit>(pnlRecepcaoProduto, "ID_RECEPCAO_PRODUTO");
     NOME_FORNECEDOR = Campo<QLabel>(pnlRecepcaoProduto, "NOME_FORNECEDOR");
     linha(fr, QStringLiteral("Ordem Recebimento"), ID_RECEPCAO_PRODUTO, NOME_FORNECEDOR);
+    lblPecuarista = Campo<QLabel>(pnlRecepcaoProduto, "lblPecuarista");
+    fr->addRow(lblPecuarista);
     v->addWidget(pnlRecepcaoProduto);
 
     auto *fd = new QFormLayout;
@@ -98,6 +103,129 @@ TF_ProgramacaoOrdemProducaoDetalheMateria::TF_ProgramacaoOrdemProducaoDetalheMat
     linha(fd, QStringLiteral("SIF"), SIF);
     linha(fd, QStringLiteral("Número Certificado"), NUMERO_CERTIFICADO);
     linha(fd, QStringLiteral("ID Rastreamento"), ID_RECEPCAO_ITEM_RASTREADO);
+    lblSIF = qobject_cast<QLabel *>(fd->labelForField(SIF));
+    lblSIF->setObjectName(QStringLiteral("lblSIF"));
+    lblNumeroCertificado = qobject_cast<QLabel *>(fd->labelForField(NUMERO_CERTIFICADO));
+    lblNumeroCertificado->setObjectName(QStringLiteral("lblNumeroCertificado"));
+    gbProdutoRastreado = Campo<QGroupBox>(pnlContainer, "gbProdutoRastreado");
+    gbProdutoRastreado->setTitle(QStringLiteral("Produto Rastreado"));
+    auto *fg = new QFormLayout(gbProdutoRastreado);
+    CODIGO_PRODUTO_RASTREADO = Campo<QLabel>(gbProdutoRastreado, "CODIGO_PRODUTO_RASTREADO");
+    DESCRICAO_PRODUTO_RASTREADO = Campo<QLabel>(gbProdutoRastreado, "DESCRICAO_PRODUTO_RASTREADO");
+    LOTE_RASTREADO = Campo<QLabel>(gbProdutoRastreado, "LOTE_RASTREADO");
+    DATA_PRODUCAO_RASTREADO = Campo<QLabel>(gbProdutoRastreado, "DATA_PRODUCAO_RASTREADO");
+    DATA_VALIDADE_RASTREADO = Campo<QLabel>(gbProdutoRastreado, "DATA_VALIDADE_RASTREADO");
+    linha(fg, QStringLiteral("Produto"), CODIGO_PRODUTO_RASTREADO, DESCRICAO_PRODUTO_RASTREADO);
+    linha(fg, QStringLiteral("Lote"), LOTE_RASTREADO);
+    linha(fg, QStringLiteral("Data Produção"), DATA_PRODUCAO_RASTREADO);
+    linha(fg, QStringLiteral("Data Validade"), DATA_VALIDADE_RASTREADO);
+    v->addWidget(gbProdutoRastreado);
+
+    pgLoteAbate = Campo<QTabWidget>(pnlContainer, "pgLoteAbate");
+    auto grade = [](QWidget *pai, const char *nome, db::DataSet *ds,
+                    std::initializer_list<std::pair<const char *, const char *>> colunas) {
+        auto *g = Campo<grid::Grid>(pai, nome);
+        g->setModel(new db::DataSetTableModel(ds, g));
+        for (const auto &[campo, legenda] : colunas) {
+            grid::Column c;
+            c.field = QString::fromLatin1(campo);
+            c.caption = QString::fromUtf8(legenda);
+            c.readOnly = true;
+            g->addColumn(c);
+        }
+        return g;
+    };
+    auto botaoLista = [](QWidget *pai, const char *nome, const QString &texto, const QString &dica) {
+        auto *b = Campo<QToolButton>(pai, nome);
+        b->setText(texto);
+        b->setToolTip(dica);
+        return b;
+    };
+    tsLoteAbate = Campo<QWidget>(pgLoteAbate, "tsLoteAbate");
+    auto *vl = new QVBoxLayout(tsLoteAbate);
+    auto *hf = new QHBoxLayout;
+    edtLinhaProducaoAbate = Campo<TNumEdit>(tsLoteAbate, "edtLinhaProducaoAbate");
+    edtLinhaProducaoAbate->setDecimals(0);
+    edtLinhaProducaoAbate->setShowSeparator(false);
+    btnLinhaProducaoAbate = botaoLista(tsLoteAbate, "btnLinhaProducaoAbate", QStringLiteral("..."), {});
+    lblLinhaProducaoAbate = Campo<QLabel>(tsLoteAbate, "lblLinhaProducaoAbate");
+    lblLinhaProducaoAbate->setText(QStringLiteral("<Todas>"));
+    auto *rotuloFiltro = new QLabel(QStringLiteral("Linha Produção Abate"), tsLoteAbate);
+    rotuloFiltro->setBuddy(edtLinhaProducaoAbate);
+    hf->addWidget(rotuloFiltro);
+    hf->addWidget(edtLinhaProducaoAbate);
+    hf->addWidget(btnLinhaProducaoAbate);
+    hf->addWidget(lblLinhaProducaoAbate, 1);
+    vl->addLayout(hf);
+    Q_LoteAbate = std::make_unique<db::DataSet>(DataBase(), this);
+    Q_LoteAbate->setSql(QStringLiteral(
+        "select l.id_ordem_producao_lote, l.id_lote_abate, la.numero_lote, la.sequencia,"
+        "       lp.descricao as descricao_linha, e.nome as nome_fantasia"
+        "  from tavro_pcp.ordem_producao_lote l"
+        "  join tavro_pec.lote_abate la on la.id_lote_abate = l.id_lote_abate"
+        "  left join tavro_pcp.linha_producao lp on lp.id_linha_producao = l.id_linha_producao_abate"
+        "  left join tavro_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = la.id_ordem_compra_gado"
+        "  left join tavro_ven.entidade e on e.id_entidade = oc.id_entidade_proprietario"
+        " where l.id_ordem_producao = :linha"
+        " order by l.id_ordem_producao_lote"));
+    grdLoteAbate = grade(tsLoteAbate, "grdLoteAbate", Q_LoteAbate.get(),
+                         {{"DESCRICAO_LINHA", "Linha de Produção Abate"},
+                          {"NUMERO_LOTE", "Lote"},
+                          {"SEQUENCIA", "Sequência"},
+                          {"NOME_FANTASIA", "Pecuárista"}});
+    auto *hl = new QHBoxLayout;
+    b_incluiMateriaPrima = botaoLista(tsLoteAbate, "b_incluiMateriaPrima", QStringLiteral("+"),
+                                      QStringLiteral("Inclui Matéria-Prima"));
+    b_excluiMateriaPrima = botaoLista(tsLoteAbate, "b_excluiMateriaPrima", QStringLiteral("-"),
+                                      QStringLiteral("Exclui Matéria-Prima"));
+    hl->addWidget(grdLoteAbate, 1);
+    auto *bl = new QVBoxLayout;
+    bl->addWidget(b_incluiMateriaPrima);
+    bl->addWidget(b_excluiMateriaPrima);
+    bl->addStretch();
+    hl->addLayout(bl);
+    vl->addLayout(hl);
+    pgLoteAbate->addTab(tsLoteAbate, QStringLiteral("Lote Abate"));
+
+    tsMaquinaTerminal = Campo<QWidget>(pgLoteAbate, "tsMaquinaTerminal");
+    auto *ht = new QHBoxLayout(tsMaquinaTerminal);
+    Q_Terminal = std::make_unique<db::DataSet>(DataBase(), this);
+    Q_Terminal->setSql(QStringLiteral(
+        "select t.id_ordem_producao_terminal, t.id_parametro_balanca, b.nome_alias as nome_terminal"
+        "  from tavro_pcp.ordem_producao_terminal t"
+        "  join tavro_pcp.parametro_balanca b on b.id_parametro_balanca = t.id_parametro_balanca"
+        " where t.id_ordem_producao = :linha"
+        " order by t.id_ordem_producao_terminal"));
+    grdTerminal = grade(tsMaquinaTerminal, "grdTerminal", Q_Terminal.get(), {{"NOME_TERMINAL", "Terminal"}});
+    b_incluiTerminal = botaoLista(tsMaquinaTerminal, "b_incluiTerminal", QStringLiteral("+"), {});
+    b_excluiTerminal = botaoLista(tsMaquinaTerminal, "b_excluiTerminal", QStringLiteral("-"), {});
+    ht->addWidget(grdTerminal, 1);
+    auto *bt = new QVBoxLayout;
+    bt->addWidget(b_incluiTerminal);
+    bt->addWidget(b_excluiTerminal);
+    bt->addStretch();
+    ht->addLayout(bt);
+    pgLoteAbate->addTab(tsMaquinaTerminal, QStringLiteral("Maquina Terminal"));
+    v->addWidget(pgLoteAbate);
+    OnClick(b_incluiMateriaPrima, [this] { incluiLotesAbate(); });
+    OnClick(b_excluiMateriaPrima, [this] { excluiLoteAbate(); });
+    OnClick(b_incluiTerminal, [this] { incluiTerminais(); });
+    OnClick(b_excluiTerminal, [this] { excluiTerminal(); });
+    auto pesquisaLinhaAbate = [this] {
+        const QVariant id = F_PesquisaGlobal5->Open(
+            QStringLiteral(
+                "select id_linha_producao as \"Código\", descricao as \"Descrição\""
+                "  from tavro_pcp.linha_producao where tipo_processo = 'M' order by id_linha_producao"),
+            1, 2, 1, pgWordSearch);
+        if (id.isNull())
+            return;
+        edtLinhaProducaoAbate->setValue(id.toDouble());
+        edtLinhaProducaoAbateExit();
+    };
+    OnClick(btnLinhaProducaoAbate, pesquisaLinhaAbate);
+    TeclasPesquisa(edtLinhaProducaoAbate, pesquisaLinhaAbate);
+    connect(edtLinhaProducaoAbate, &QLineEdit::editingFinished, this,
+            [this] { guard::run([this] { edtLinhaProducaoAbateExit(); }); });
 
     pnlProcesso = Campo<QWidget>(pnlContainer, "pnlProcesso");
     auto *fp = new QFormLayout(pnlProcesso);
@@ -220,6 +348,9 @@ TF_ProgramacaoOrdemProducaoDetalheMateria::TF_ProgramacaoOrdemProducaoDetalheMat
     NUMERO_LOTE_PRODUCAO->OnExit = [this](QWidget *) { edtLoteProducaoExit(); };
     ID_PROCEDENCIA->OnExit = [this](QWidget *) { aplicaProcedencia(); };
     ID_PROCESSO->OnExit = [this](QWidget *) { edtProcessoExit(); };
+    ID_RECEPCAO_PRODUTO->OnExit = [this](QWidget *) { edtRecepcaoProdutoExit(); };
+    ID_RECEPCAO_ITEM_RASTREADO->OnExit = [this](QWidget *) { edtRastreamentoExit(); };
+    PreparaPesquisas();
     connect(SOBRA, &QCheckBox::clicked, this, [this](bool marcado) {
         guard::run([&] {
             if (!MainTable || !MainTable->editing() || !SOBRA->isEnabled())
@@ -275,9 +406,11 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::FormShow() {
     db::Query ordem(DataBase(), QStringLiteral("select cast(t.origem as text), cast(t.operacao as text),"
                                                "       coalesce(l.possui_etapas_producao, 0),"
                                                "       coalesce(l.utiliza_un_medida_insumo_cons, 0),"
-                                               "       coalesce(l.lote_abate_etiqueta, 0),"
+                                               "       coalesce(t.lote_abate_etiqueta, 0),"
                                                "       coalesce(p.relaciona_recepcao_com_op, 0),"
-                                               "       coalesce(l.obriga_ordem_recebimento_op, 0)"
+                                               "       coalesce(l.obriga_ordem_recebimento_op, 0),"
+                                               "       coalesce(p.certificado_recepcao_etiqueta, 0),"
+                                               "       coalesce(p.controla_producao_terminal, 0)"
                                                "  from tavro_pcp.tabela_pcp t"
                                                "  join tavro_pcp.linha_producao l on l.id_linha_producao = "
                                                "t.id_linha_producao"
@@ -288,10 +421,12 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::FormShow() {
     ordem.open();
     const QString origem = ordem.value(0).toString();
     const QString operacao = ordem.value(1).toString();
-    const bool recepcao = ordem.value(5).toInt() == 1 || ordem.value(6).toInt() == 1;
+    m_relacionaRecepcao = ordem.value(5).toInt() == 1;
+    m_obrigaRecepcao = ordem.value(6).toInt() == 1;
+    m_certificadoRecepcao = ordem.value(7).toInt() == 1;
+    const bool recepcao = m_relacionaRecepcao || m_obrigaRecepcao;
     pnlRecepcaoProduto->setVisible(recepcao);
     pnlRecepcaoProduto->setEnabled(recepcao);
-    pnlLoteAbate->setVisible(ordem.value(4).toInt() == 0);
     pnlProcesso->setVisible(ordem.value(2).toInt() == 1);
     CODIGO_UNIDADE_MEDIDA->setVisible(ordem.value(3).toInt() == 1);
     const bool tendal = origem == u"T";
@@ -330,9 +465,13 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::FormShow() {
     DESCRICAO_LOTE->setText(Valor("DESCRICAO_LOTE").toString());
     NOME_FORNECEDOR->setText(Valor("NOME_FORNECEDOR").toString());
     aplicaProcedencia();
+    MostraLotesETerminais(ordem.value(4).toInt() != 0, ordem.value(8).toInt() != 0);
     pgExcecao->setCurrentIndex(0);
     AbreProcedencias();
     exibeProcedenciasPermitidas();
+    lblPecuarista->setVisible(MainTable->state() == db::DataSetState::Edit && !Valor("PECUARISTA").isNull());
+    lblPecuarista->setText(Valor("PECUARISTA").toString());
+    edtRecepcaoProdutoExit();
     CODIGO_PRODUTO->setFocus();
 }
 
@@ -365,30 +504,28 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::GravaLinhaAntesDaLigacao() {
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::incluiProcedenciaPermitida(const QVariant &idDestinoAbate) {
-    db::Transaction tx(MainTable->database(), {MainTable});
-    GravaLinhaAntesDaLigacao();
-    db::Query q(
-        DataBase(),
-        QStringLiteral("insert into tavro_pcp.ordem_producao_procedencia (id_ordem_producao_procedencia,"
-                       " id_ordem_producao, id_destino_abate)"
-                       " select nextval('tavro_pcp.sq_ordem_producao_procedencia'), :linha, :destino"
-                       " where not exists (select 1 from tavro_pcp.ordem_producao_procedencia"
-                       "                    where id_ordem_producao = :linha and id_destino_abate = "
-                       ":destino)"));
-    q.params().setFloat(QStringLiteral("linha"), Valor("ID_ORDEM_PRODUCAO"));
-    q.params().setFloat(QStringLiteral("destino"), idDestinoAbate);
-    q.execSql();
-    tx.commit();
+    GravaLigacoes([&] {
+        db::Query q(
+            DataBase(),
+            QStringLiteral("insert into tavro_pcp.ordem_producao_procedencia (id_ordem_producao_procedencia,"
+                           " id_ordem_producao, id_destino_abate)"
+                           " select nextval('tavro_pcp.sq_ordem_producao_procedencia'), :linha, :destino"
+                           " where not exists (select 1 from tavro_pcp.ordem_producao_procedencia"
+                           "                    where id_ordem_producao = :linha and id_destino_abate = "
+                           ":destino)"));
+        q.params().setFloat(QStringLiteral("linha"), Valor("ID_ORDEM_PRODUCAO"));
+        q.params().setFloat(QStringLiteral("destino"), idDestinoAbate);
+        q.execSql();
+    });
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::excluiProcedenciaPermitida(const QVariant &idLigacao) {
-    db::Transaction tx(MainTable->database(), {MainTable});
-    GravaLinhaAntesDaLigacao();
-    db::Query q(DataBase(), QStringLiteral("delete from tavro_pcp.ordem_producao_procedencia"
-                                           " where id_ordem_producao_procedencia = :id"));
-    q.params().setFloat(QStringLiteral("id"), idLigacao);
-    q.execSql();
-    tx.commit();
+    GravaLigacoes([&] {
+        db::Query q(DataBase(), QStringLiteral("delete from tavro_pcp.ordem_producao_procedencia"
+                                               " where id_ordem_producao_procedencia = :id"));
+        q.params().setFloat(QStringLiteral("id"), idLigacao);
+        q.execSql();
+    });
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::marcaProcedencias(int alvo) {
@@ -441,11 +578,18 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::aplicaProcedencia() {
                            texto == u"ABATE DO DIA ANTERIOR" || texto == u"ABATE DO DIA SELECIONADO" ||
                            texto == u"VALORIZAÇÃO MANUAL";
     DATA_ABATE->setEnabled(conhecido);
-    if (conhecido && texto != u"NOTA FISCAL DE COMPRA" && texto != u"CUSTO MÉDIO PONDERADO" &&
-        MainTable->editing()) {
-        if (Valor("ID_RECEPCAO_PRODUTO").toDouble() == 0)
-            NOME_FORNECEDOR->clear();
-        limpaDataAbateSemLote();
+    const bool notaOuMedio = texto == u"NOTA FISCAL DE COMPRA" || texto == u"CUSTO MÉDIO PONDERADO";
+    if (notaOuMedio)
+        ID_RECEPCAO_PRODUTO->setEnabled(true);
+    if (conhecido && !notaOuMedio) {
+        if (MainTable->editing()) {
+            if (Valor("ID_RECEPCAO_PRODUTO").toDouble() == 0)
+                NOME_FORNECEDOR->clear();
+            limpaDataAbateSemLote();
+        }
+        // Costed without an invoice: a receipt only where the order demands one.
+        if (ID_RECEPCAO_PRODUTO->isEnabled() && !m_obrigaRecepcao)
+            ID_RECEPCAO_PRODUTO->setEnabled(false);
     }
 }
 
@@ -458,25 +602,7 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::edtProdutoExit() {
         DESCRICAO_PRODUTO->clear();
         return;
     }
-    // Hanging rooms take any stock product; other lines the family's raw materials and the
-    // finished products of production lines.
-    db::Query q(
-        DataBase(),
-        QStringLiteral("select p.descricao, cast(p.codigo_unidade_medida as text), p.sequencial_produto,"
-                       "       cast(l.tipo_processo as text)"
-                       "  from tavro_pcp.tabela_pcp t"
-                       "  join tavro_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao"
-                       "  join tavro_ven.produto p on p.codigo_produto = :codigo"
-                       "  left join tavro_mat.material m on m.codigo_material = p.codigo_material"
-                       "  left join tavro_ven.linha vl on vl.sequencial_linha = p.sequencial_linha"
-                       " where t.id_tabela_pcp = :op"
-                       "   and ((l.tipo_processo = 'T' and p.codigo_material is not null)"
-                       "     or (l.tipo_processo <> 'T' and"
-                       "         (exists (select 1 from tavro_pcp.familia_materia_prima fm"
-                       "                   where fm.id_familia = t.id_familia"
-                       "                     and fm.codigo_material = p.codigo_material)"
-                       "          or (m.tipo_material = 'P' and vl.origem in ('P', 'M', 'E', 'I')))))"
-                       " order by p.sequencial_produto limit 1"));
+    db::Query q(DataBase(), SqlProdutos(false));
     q.params().setText(QStringLiteral("codigo"), codigo);
     q.params().setFloat(QStringLiteral("op"), Valor("ID_TABELA_PCP"));
     q.open();
@@ -499,13 +625,42 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::edtProdutoExit() {
         CODIGO_PRODUTO->setFocus();
         Abort();
     }
-    Define("DESCRICAO_PRODUTO", q.value(0));
-    DESCRICAO_PRODUTO->setText(q.value(0).toString());
+    Define("DESCRICAO_PRODUTO", q.value(1));
+    DESCRICAO_PRODUTO->setText(q.value(1).toString());
     db::Field &seq = MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"));
-    if (MainTable->state() == db::DataSetState::Insert || !db::sameValue(seq.oldValue(), q.value(2))) {
-        Define("CODIGO_UNIDADE_MEDIDA", q.value(1));
+    if (MainTable->state() == db::DataSetState::Insert || !db::sameValue(seq.oldValue(), q.value(3))) {
+        Define("CODIGO_UNIDADE_MEDIDA", q.value(2));
         CODIGO_UNIDADE_MEDIDA->refresh();
     }
+}
+
+QString TF_ProgramacaoOrdemProducaoDetalheMateria::SqlProdutos(bool pesquisa) {
+    // Hanging rooms take any stock product; other lines the family's raw materials and the
+    // finished products of production lines, of the order's family when yields are kept. Without a
+    // family the lookup offers every family's raw materials, the typed check none.
+    return QStringLiteral(
+               "select p.codigo_produto as \"Código\", p.descricao as \"Descrição\","
+               "       cast(p.codigo_unidade_medida as text) as unidade, p.sequencial_produto"
+               "  from tavro_pcp.tabela_pcp t"
+               "  join tavro_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao"
+               "  join tavro_ven.produto p on %1"
+               "  left join tavro_mat.material m on m.codigo_material = p.codigo_material"
+               "  left join tavro_ven.linha vl on vl.sequencial_linha = p.sequencial_linha"
+               " where t.id_tabela_pcp = :op"
+               "   and ((l.tipo_processo = 'T' and p.codigo_material is not null)"
+               "     or (l.tipo_processo <> 'T' and"
+               "         (exists (select 1 from tavro_pcp.familia_materia_prima fm"
+               "                   where (fm.id_familia = t.id_familia%2)"
+               "                     and fm.codigo_material = p.codigo_material)"
+               "          or (m.tipo_material = 'P' and vl.origem in ('P', 'M', 'E', 'I')"
+               "              and (coalesce((select c.utiliza_rendimento from tavro.config_tavro c limit 1), "
+               "0) <> 1"
+               "                   or exists (select 1 from tavro_pcp.grupo g where g.id_grupo = p.id_grupo"
+               "                               and (g.id_familia = t.id_familia"
+               "                                    or coalesce(p.pertence_varias_familias, 0) = 1)))))))")
+               .arg(pesquisa ? QStringLiteral("true") : QStringLiteral("p.codigo_produto = :codigo"),
+                    pesquisa ? QStringLiteral(" or t.id_familia is null") : QString()) +
+           QStringLiteral(" order by p.codigo_produto, p.sequencial_produto");
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::edtLoteProducaoExit() {
@@ -565,4 +720,470 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::edtProcessoExit() {
         return;
     }
     DESCRICAO_PROCESSO->setText(q.value(0).toString());
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::MostraLotesETerminais(bool lotesNaEtiqueta,
+                                                                      bool controlaTerminal) {
+    pgLoteAbate->setTabVisible(pgLoteAbate->indexOf(tsLoteAbate), lotesNaEtiqueta);
+    pnlLoteAbate->setVisible(!lotesNaEtiqueta && !vSobra);
+    // Without terminal control the page goes for good.
+    if (!controlaTerminal && pgLoteAbate->indexOf(tsMaquinaTerminal) >= 0)
+        pgLoteAbate->removeTab(pgLoteAbate->indexOf(tsMaquinaTerminal));
+    const bool terminais = pgLoteAbate->indexOf(tsMaquinaTerminal) >= 0;
+    if (lotesNaEtiqueta) {
+        pgLoteAbate->setCurrentWidget(tsLoteAbate);
+        edtLinhaProducaoAbate->setValue(0);
+        lblLinhaProducaoAbate->clear();
+    } else if (terminais) {
+        pgLoteAbate->setCurrentWidget(tsMaquinaTerminal);
+    }
+    pgLoteAbate->setVisible(lotesNaEtiqueta || terminais);
+    resize(width(), lotesNaEtiqueta || terminais ? 830 : 699);
+    AbreLigacoes();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::AbreLigacoes() {
+    for (db::DataSet *ds : {Q_LoteAbate.get(), Q_Terminal.get()}) {
+        ds->close();
+        ds->params().setFloat(QStringLiteral("linha"), Valor("ID_ORDEM_PRODUCAO"));
+        ds->open();
+    }
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::GravaLigacoes(const std::function<void()> &escreve) {
+    db::Transaction tx(MainTable->database(), {MainTable});
+    GravaLinhaAntesDaLigacao();
+    escreve();
+    tx.commit();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::edtLinhaProducaoAbateExit() {
+    const double linha = double(edtLinhaProducaoAbate->Value());
+    if (linha == 0) {
+        lblLinhaProducaoAbate->clear();
+        return;
+    }
+    db::Query q(DataBase(), QStringLiteral("select descricao from tavro_pcp.linha_producao"
+                                           " where id_linha_producao = :linha and tipo_processo = 'M'"));
+    q.params().setFloat(QStringLiteral("linha"), linha);
+    q.open();
+    lblLinhaProducaoAbate->setText(q.eof() ? QString() : q.value(0).toString());
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::incluiLotesAbate() {
+    const double linha = double(edtLinhaProducaoAbate->Value());
+    if (linha == 0) {
+        msg::warning(QStringLiteral("É Necessário Informar a Linha de Abate para Selecionar os Lotes"));
+        edtLinhaProducaoAbate->setFocus();
+        Abort();
+    }
+    if (Valor("DATA_ABATE").isNull()) {
+        msg::warning(QStringLiteral("É Necessário Informar a Data de Abate para Selecionar os Lotes"));
+        DATA_ABATE->setFocus();
+        Abort();
+    }
+    TF_PesquisaMultiplaSelecao5 pesquisa(this);
+    pesquisa.Parametros.setFloat(QStringLiteral("linha"), linha);
+    pesquisa.Parametros.setDate(QStringLiteral("data"), Valor("DATA_ABATE"));
+    const std::optional<QStringList> lotes = pesquisa.Open(
+        QStringLiteral("select la.id_lote_abate as \"Código\", la.numero_lote as \"Número Lote\","
+                       "       la.sequencia as \"Sequência\""
+                       "  from tavro_pec.lote_abate la"
+                       "  join tavro_pec.ordem_compra_gado oc"
+                       "    on oc.id_ordem_compra_gado = la.id_ordem_compra_gado"
+                       " where oc.id_linha_producao = :linha"
+                       "   and cast(la.data as date) = cast(:data as date)"
+                       " order by la.data desc, la.id_lote_abate desc"),
+        1, 2, 1, pgWordSearchMultiplaSelecao);
+    if (!lotes)
+        return;
+    LigaEscolhidos(QStringLiteral("insert into tavro_pcp.ordem_producao_lote (id_ordem_producao,"
+                                  " id_linha_producao_abate, id_lote_abate)"
+                                  " select :linha_mp, :linha, unnest(cast(:ids as numeric[]))"),
+                   *lotes, [linha](db::Params &p) { p.setFloat(QStringLiteral("linha"), linha); });
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::LigaEscolhidos(
+    const QString &insere, const QStringList &ids, const std::function<void(db::Params &)> &mais) {
+    if (ids.isEmpty())
+        return;
+    GravaLigacoes([&] {
+        db::Query q(DataBase(), insere);
+        q.params().setFloat(QStringLiteral("linha_mp"), Valor("ID_ORDEM_PRODUCAO"));
+        q.params().setText(QStringLiteral("ids"), u'{' + ids.join(u',') + u'}');
+        if (mais)
+            mais(q.params());
+        q.execSql();
+    });
+    AbreLigacoes();
+}
+
+bool TF_ProgramacaoOrdemProducaoDetalheMateria::podeExcluirLoteAbate(const QVariant &idTabelaPcp,
+                                                                     const QVariant &idLoteAbate) {
+    db::Query q(DataBase(),
+                QStringLiteral("select 1 from tavro_pcp.lote_entrada_lote_abate x"
+                               "  join tavro_pcp.lote_entrada e on e.id_lote_entrada = x.id_lote_entrada"
+                               " where e.id_tabela_pcp = :op and x.id_lote_abate = :lote limit 1"));
+    q.params().setFloat(QStringLiteral("op"), idTabelaPcp);
+    q.params().setFloat(QStringLiteral("lote"), idLoteAbate);
+    q.open();
+    return q.eof();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::excluiLoteAbate() {
+    if (Q_LoteAbate->isEmpty())
+        return;
+    if (!msg::confirm(QStringLiteral("Deseja excluir o(s) registro(s) selecionado(s)?")))
+        return;
+    if (!podeExcluirLoteAbate(Valor("ID_TABELA_PCP"),
+                              Q_LoteAbate->fieldByName(QStringLiteral("ID_LOTE_ABATE")).value())) {
+        msg::warning(QStringLiteral("Operação não permitida! Exitem etiquetas produzidas com este Lote Abate "
+                                    "nesta Ordem de Produção!"));
+        return;
+    }
+    ExcluiLigacao(
+        QStringLiteral("delete from tavro_pcp.ordem_producao_lote where id_ordem_producao_lote = :id"),
+        Q_LoteAbate->fieldByName(QStringLiteral("ID_ORDEM_PRODUCAO_LOTE")).value());
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::incluiTerminais() {
+    TF_PesquisaMultiplaSelecao5 pesquisa(this);
+    const std::optional<QStringList> terminais =
+        pesquisa.Open(QStringLiteral("select id_parametro_balanca as \"Código\", nome_alias as \"Terminal\""
+                                     "  from tavro_pcp.parametro_balanca where utiliza_terminal_desossa = 1"
+                                     " order by id_parametro_balanca"),
+                      1, 2, 1, pgWordSearchMultiplaSelecao);
+    if (!terminais)
+        return;
+    LigaEscolhidos(QStringLiteral("insert into tavro_pcp.ordem_producao_terminal (id_ordem_producao,"
+                                  " id_parametro_balanca)"
+                                  " select :linha_mp, unnest(cast(:ids as numeric[]))"),
+                   *terminais, {});
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::excluiTerminal() {
+    if (Q_Terminal->isEmpty())
+        return;
+    if (!msg::confirm(QStringLiteral("Deseja excluir o(s) registro(s) selecionado(s)?")))
+        return;
+    ExcluiLigacao(QStringLiteral(
+                      "delete from tavro_pcp.ordem_producao_terminal where id_ordem_producao_terminal = :id"),
+                  Q_Terminal->fieldByName(QStringLiteral("ID_ORDEM_PRODUCAO_TERMINAL")).value());
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::ExcluiLigacao(const QString &sql, const QVariant &id) {
+    db::Transaction tx(DataBase());
+    db::Query q(DataBase(), sql);
+    q.params().setFloat(QStringLiteral("id"), id);
+    q.execSql();
+    tx.commit();
+    AbreLigacoes();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::habilitaRecepcao(bool certificadoTravado) {
+    const bool parametros = m_relacionaRecepcao && m_certificadoRecepcao;
+    const bool recepcao = parametros || m_obrigaRecepcao;
+    ID_RECEPCAO_PRODUTO->setEnabled(recepcao);
+    NUMERO_CERTIFICADO->setEnabled(!certificadoTravado && parametros);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::MostraRastreado() {
+    CODIGO_PRODUTO_RASTREADO->setText(Valor("CODIGO_PRODUTO_RASTREADO").toString());
+    DESCRICAO_PRODUTO_RASTREADO->setText(Valor("DESCRICAO_PRODUTO_RASTREADO").toString());
+    LOTE_RASTREADO->setText(Valor("LOTE_RASTREADO").toString());
+    for (auto [rotulo, campo] : {std::pair{DATA_PRODUCAO_RASTREADO, "DATA_PRODUCAO_RASTREADO"},
+                                 std::pair{DATA_VALIDADE_RASTREADO, "DATA_VALIDADE_RASTREADO"}}) {
+        const QVariant d = Valor(campo);
+        rotulo->setText(d.isNull() ? QString() : d.toDateTime().toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    for (db::DataControl *c :
+         std::initializer_list<db::DataControl *>{SIF, NUMERO_CERTIFICADO, ID_RECEPCAO_ITEM_RASTREADO})
+        c->refresh();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::edtRecepcaoProdutoExit() {
+    if (!MainTable || !MainTable->active())
+        return;
+    const bool editando = MainTable->editing();
+    auto define = [&](const char *campo, const QVariant &v) {
+        if (editando)
+            Define(campo, v);
+    };
+    auto rastreamento = [&](bool habilitado) {
+        ID_RECEPCAO_ITEM_RASTREADO->setEnabled(habilitado);
+        if (!habilitado && !Valor("ID_RECEPCAO_ITEM_RASTREADO").isNull()) {
+            define("ID_RECEPCAO_ITEM_RASTREADO", QVariant());
+            edtRastreamentoExit();
+        }
+    };
+    if (Valor("ID_RECEPCAO_PRODUTO").isNull()) {
+        for (const char *c : {"NOME_FORNECEDOR", "PECUARISTA_GRID", "NUMERO_CERTIFICADO"})
+            define(c, QVariant());
+        NOME_FORNECEDOR->clear();
+        lblPecuarista->hide();
+        SIF->setEnabled(!vProssuiProducao);
+        lblNumeroCertificado->setText(QStringLiteral("Número Certificado"));
+        lblSIF->setText(QStringLiteral("SIF"));
+        habilitaRecepcao(false);
+        ID_RECEPCAO_ITEM_RASTREADO->setEnabled(false);
+        gbProdutoRastreado->hide();
+        MostraRastreado();
+        return;
+    }
+    // The supplier's sanitary body, else "SIF" when it has a SIF, then its number.
+    db::Query q(DataBase(),
+                QStringLiteral(
+                    "select e.nome, case when pe.id_pecuarista is null then null"
+                    "                    else pe.id_pecuarista || ' - ' || pe.nome end as pecuarista,"
+                    "       pe.nome as pecuarista_grid, cast(pe.id_pecuarista as text) as codigo_pecuarista,"
+                    "       cast(r.tipo_certificado as text), r.certificado_sanitario,"
+                    "       cast(r.tipo_rastreabilidade as text), f.sif,"
+                    "       coalesce(f.orgao_sanitario, case when f.sif is not null then 'SIF' end)"
+                    "         || coalesce(' - ' || f.sif, '') as orgao,"
+                    "       f.orgao_sanitario,"
+                    "       exists (select 1 from tavro_pcp.recepcao_item_rastreado ri"
+                    "                where ri.id_recepcao_produto = r.id_recepcao_produto) as tem_rastreados"
+                    "  from tavro_ven.recepcao_produto r"
+                    "  join tavro_pcp.tabela_pcp t on t.codigo_empresa = r.codigo_empresa"
+                    "  left join tavro_ven.entidade e on e.id_entidade = r.id_entidade"
+                    "  left join tavro_pec.pecuarista pe on pe.id_pecuarista = r.id_pecuarista"
+                    "  left join lateral (select fo.sif, fo.orgao_sanitario from tavro_mat.fornecedor fo"
+                    "                      where fo.id_entidade = r.id_entidade"
+                    "                      order by fo.codigo_fornecedor limit 1) f on true"
+                    " where r.id_recepcao_produto = :recepcao and t.id_tabela_pcp = :op"));
+    q.params().setFloat(QStringLiteral("recepcao"), Valor("ID_RECEPCAO_PRODUTO"));
+    q.params().setFloat(QStringLiteral("op"), Valor("ID_TABELA_PCP"));
+    q.open();
+    if (q.eof()) {
+        msg::show({msg::Icon::Warning,
+                   QStringLiteral("Atenção"),
+                   QStringLiteral("Recepção não cadastrada ou não pertence a Empresa da Ordem de Produção!"),
+                   {msg::Button::Ok},
+                   msg::Button::Ok},
+                  this);
+        define("NOME_FORNECEDOR", QVariant());
+        define("PECUARISTA_GRID", QVariant());
+        NOME_FORNECEDOR->clear();
+        lblPecuarista->hide();
+        return;
+    }
+    define("NOME_FORNECEDOR", q.value(0));
+    define("PECUARISTA", q.value(1));
+    define("PECUARISTA_GRID", q.value(2));
+    NOME_FORNECEDOR->setText(q.value(0).toString());
+    if (Valor("SIF").isNull() && !q.value(7).isNull())
+        define("SIF", q.value(7));
+    const bool rastreada =
+        q.value(6).toString() == u"P" &&
+        (q.value(10).typeId() == QMetaType::Bool ? q.value(10).toBool() : q.value(10).toInt() == 1);
+    const bool comOrgao = !q.value(9).isNull() && !q.value(9).toString().isEmpty();
+    if (!comOrgao && !rastreada) {
+        lblSIF->setText(QStringLiteral("SIF"));
+        SIF->setEnabled(!vProssuiProducao);
+        rastreamento(false);
+    } else {
+        lblSIF->setText(q.value(8).toString());
+        SIF->setEnabled(false);
+        ID_RECEPCAO_ITEM_RASTREADO->setEnabled(true);
+    }
+    const QString tipoCertificado = q.value(4).toString();
+    if (!tipoCertificado.isEmpty() && q.value(6).toString() != u"P") {
+        lblNumeroCertificado->setText(tipoCertificado);
+        define("NUMERO_CERTIFICADO", q.value(5));
+        habilitaRecepcao(true);
+    } else {
+        lblNumeroCertificado->setText(QStringLiteral("Número Certificado"));
+        habilitaRecepcao(false);
+    }
+    lblPecuarista->setText(q.value(1).toString());
+    lblPecuarista->setVisible(!q.value(3).toString().isEmpty());
+    gbProdutoRastreado->setVisible(rastreada);
+    if (!rastreada) {
+        SIF->setReadOnly(false);
+        NUMERO_CERTIFICADO->setReadOnly(false);
+        rastreamento(false);
+    } else {
+        SIF->setReadOnly(true);
+        NUMERO_CERTIFICADO->setReadOnly(true);
+        ID_RECEPCAO_ITEM_RASTREADO->setEnabled(true);
+    }
+    edtRastreamentoExit();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::edtRastreamentoExit() {
+    if (!MainTable || !MainTable->editing())
+        return;
+    static const char *const kRastreados[] = {
+        "CODIGO_PRODUTO_RASTREADO", "DESCRICAO_PRODUTO_RASTREADO", "SIF_RASTREADO", "NUMERO_CERTIFICADO",
+        "DATA_PRODUCAO_RASTREADO",  "DATA_VALIDADE_RASTREADO",     "LOTE_RASTREADO"};
+    auto limpa = [&] {
+        for (const char *c : kRastreados)
+            Define(c, QVariant());
+        MostraRastreado();
+    };
+    if (Valor("ID_RECEPCAO_ITEM_RASTREADO").toDouble() == 0) {
+        limpa();
+        return;
+    }
+    if (Valor("CODIGO_PRODUTO").toString().trimmed().isEmpty()) {
+        msg::warning(QStringLiteral("Atenção! Informe o produto."));
+        Abort();
+    }
+    db::Query q(
+        DataBase(),
+        QStringLiteral("select p.codigo_produto, p.descricao, ri.sif,"
+                       "       coalesce(ri.documento, r.certificado_sanitario), ri.data_producao,"
+                       "       ri.data_validade, ri.lote"
+                       "  from tavro_pcp.recepcao_item_rastreado ri"
+                       "  join tavro_ven.produto p on p.sequencial_produto = ri.sequencial_produto"
+                       "  join tavro_ven.recepcao_produto r on r.id_recepcao_produto = ri.id_recepcao_produto"
+                       " where ri.id_recepcao_item_rastreado = :id and p.codigo_produto = :produto"));
+    q.params().setFloat(QStringLiteral("id"), Valor("ID_RECEPCAO_ITEM_RASTREADO"));
+    q.params().setText(QStringLiteral("produto"), Valor("CODIGO_PRODUTO").toString().trimmed());
+    q.open();
+    if (q.eof()) {
+        limpa();
+        msg::error(QStringLiteral(
+            "ID Rastreamento não encontrado no Sistema para essa Recepção e Produto informado! Verifique."));
+        return;
+    }
+    Define("CODIGO_PRODUTO_RASTREADO", q.value(0));
+    Define("DESCRICAO_PRODUTO_RASTREADO", q.value(1));
+    Define("SIF_RASTREADO", q.value(2));
+    Define("SIF", q.value(2));
+    Define("NUMERO_CERTIFICADO", q.value(3));
+    Define("DATA_PRODUCAO_RASTREADO", q.value(4));
+    Define("DATA_VALIDADE_RASTREADO", q.value(5));
+    Define("LOTE_RASTREADO", q.value(6));
+    MostraRastreado();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::PreparaPesquisas() {
+    // F3 (or F4) in a code field opens its lookup; the chosen value runs the field's leave check.
+    auto pesquisa = [this](db::DBEdit *campo, std::function<QString()> sql, PesquisaOpcoes opcoes = {}) {
+        TeclasPesquisa(campo, [this, campo, sql, opcoes] {
+            if (!campo->isEnabled() || campo->isReadOnly() || !MainTable)
+                return;
+            const QString texto = sql();
+            if (texto.isEmpty())
+                return;
+            F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("op"), Valor("ID_TABELA_PCP"));
+            PesquisaCampo(*campo, texto, opcoes);
+        });
+    };
+    pesquisa(CODIGO_PRODUTO, [] { return SqlProdutos(true); });
+    pesquisa(NUMERO_LOTE_PRODUCAO, [this] {
+        return QStringLiteral(
+                   "select pl.numero_lote as \"Número do Lote\", pl.descricao as \"Descrição\","
+                   "       cast(pl.origem as text) as \"Origem\", cast(pl.operacao as text) as \"Operação\""
+                   "  from tavro_pcp.parametro_lote pl"
+                   "  join tavro_pcp.tabela_pcp t on t.codigo_empresa = pl.codigo_empresa"
+                   " where t.id_tabela_pcp = :op"
+                   "   and pl.operacao = case t.operacao when 'P' then 'PR' when 'R' then 'RP' else 'RC' "
+                   "end") +
+               (vSobra ? QStringLiteral(" and pl.sobra_producao = 1") : QString()) +
+               QStringLiteral(" order by pl.numero_lote");
+    });
+    pesquisa(ID_PROCEDENCIA,
+             [] {
+                 return QStringLiteral("select id_procedencia as \"Código\", descricao as \"Descrição\""
+                                       "  from tavro_pcp.procedencia order by id_procedencia");
+             },
+             {1, 1, 1, {}});
+    pesquisa(ID_LINHA_PRODUCAO_ABATE, [] {
+        return QStringLiteral("select id_linha_producao as \"Código\", descricao as \"Descrição\""
+                              "  from tavro_pcp.linha_producao where tipo_processo = 'M'"
+                              " order by id_linha_producao");
+    });
+    pesquisa(
+        NUMERO_LOTE,
+        [this] {
+            if (Valor("DATA_ABATE").isNull()) {
+                msg::warning(QStringLiteral("Atenção, informe a data do Abate!"));
+                return QString();
+            }
+            if (Valor("ID_LINHA_PRODUCAO_ABATE").isNull()) {
+                msg::warning(QStringLiteral("Atenção, informe a Linha Produção Abate!"));
+                return QString();
+            }
+            F_PesquisaGlobal5->Parametros.setDate(QStringLiteral("data"), Valor("DATA_ABATE"));
+            F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("linha"), Valor("ID_LINHA_PRODUCAO_ABATE"));
+            return QStringLiteral(
+                "select la.numero_lote as \"Nr Lote\","
+                "       lpad(cast(dono.codigo_entidade as text), 10, '0') || '-' || dono.nome as "
+                "\"Fornecedor\","
+                "       coalesce(da.sigla || '-' || da.descricao, '') as \"Procedência\""
+                "  from tavro_pec.lote_abate la"
+                "  join tavro_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = la.id_ordem_compra_gado"
+                "  left join tavro_ven.entidade dono on dono.id_entidade = oc.id_entidade_proprietario"
+                "  left join tavro_pec.destino_abate da on da.id_destino_abate = la.id_destino_abate"
+                " where cast(la.data as date) = cast(:data as date) and oc.id_linha_producao = :linha"
+                " order by la.data desc, la.id_lote_abate desc");
+        },
+        {1, 1, 1, {}});
+    pesquisa(
+        ID_RECEPCAO_PRODUTO,
+        [] {
+            return QStringLiteral(
+                "select r.id_recepcao_produto as \"Recepção Produto\", e.codigo_entidade as \"Fornecedor\","
+                "       e.nome as \"Razão Social\", r.data_recepcao as \"Data Recepção\","
+                "       r.numero_nota_entrada as \"Nota Entrada\", pe.id_pecuarista as \"Código Pecuarista\","
+                "       pe.nome as \"Pecuarista\","
+                "       coalesce(f.orgao_sanitario, case when f.sif is not null then 'SIF' end)"
+                "         || coalesce(' - ' || f.sif, '') as \"Orgão Sanitário\","
+                "       coalesce(r.tipo_certificado || ' - ', '') || r.certificado_sanitario as "
+                "\"Certificado\""
+                "  from tavro_ven.recepcao_produto r"
+                "  join tavro_pcp.tabela_pcp t on t.codigo_empresa = r.codigo_empresa"
+                "  left join tavro_ven.entidade e on e.id_entidade = r.id_entidade"
+                "  left join tavro_pec.pecuarista pe on pe.id_pecuarista = r.id_pecuarista"
+                "  left join lateral (select fo.sif, fo.orgao_sanitario from tavro_mat.fornecedor fo"
+                "                      where fo.id_entidade = r.id_entidade"
+                "                      order by fo.codigo_fornecedor limit 1) f on true"
+                " where t.id_tabela_pcp = :op"
+                " order by r.data_recepcao desc nulls last, r.id_recepcao_produto desc");
+        },
+        {1, 3, 3, {}});
+    pesquisa(ID_RECEPCAO_ITEM_RASTREADO, [this] {
+        if (Valor("CODIGO_PRODUTO").toString().trimmed().isEmpty()) {
+            msg::warning(QStringLiteral("Atenção! Informe o produto!"));
+            Abort();
+        }
+        F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("recepcao"), Valor("ID_RECEPCAO_PRODUTO"));
+        F_PesquisaGlobal5->Parametros.setText(QStringLiteral("produto"),
+                                              Valor("CODIGO_PRODUTO").toString().trimmed());
+        // An item's balance: what its receipt brought in, less what orders took that was not returned.
+        return QStringLiteral(
+            "select ri.id_recepcao_item_rastreado as \"ID Rastreamento\", p.codigo_produto as \"Produto\","
+            "       substr(p.descricao, 1, 40) as \"Descrição\", ri.sif as \"SIF\","
+            "       r.tipo_certificado as \"Tipo Doc\", coalesce(ri.documento, r.certificado_sanitario) as "
+            "\"Documento\","
+            "       ri.data_producao as \"Data Produção\", ri.data_validade as \"Data Validade\", ri.lote as "
+            "\"Lote\","
+            "       to_char(s.saldo, 'FM999999999999.00') as \"Saldo\""
+            "  from tavro_pcp.recepcao_item_rastreado ri"
+            "  join tavro_ven.recepcao_produto r on r.id_recepcao_produto = ri.id_recepcao_produto"
+            "  join tavro_ven.produto p on p.sequencial_produto = ri.sequencial_produto"
+            "  cross join lateral (select coalesce(sum(case when e.id_item_recepcao_produto is not null then "
+            "e.peso"
+            "                                              when e.id_tabela_pcp is not null"
+            "                                               and e.id_item_lote_devolucao is null then -e.peso"
+            "                                              else 0 end), 0) as saldo"
+            "                        from tavro_pcp.lote_entrada e where e.id_rastreio_origem = "
+            "ri.id_recepcao_item_rastreado) s"
+            " where ri.id_recepcao_produto = :recepcao and p.codigo_produto = :produto"
+            "   and coalesce(ri.ignorar_recepcao, 0) <> 1 and s.saldo > 0"
+            " order by ri.id_recepcao_item_rastreado");
+    });
+    pesquisa(ID_PROCESSO,
+             [] {
+                 return QStringLiteral(
+                     "select ps.id_processo as \"Código\", ps.descricao as \"Descrição\","
+                     "       x.agrupar as \"Grupo\""
+                     "  from tavro_pcp.linha_producao_processo x"
+                     "  join tavro_pcp.processo ps on ps.id_processo = x.id_processo"
+                     "  join tavro_pcp.tabela_pcp t on t.id_linha_producao = x.id_linha_producao"
+                     " where t.id_tabela_pcp = :op order by x.sequencia, ps.id_processo");
+             },
+             {1, 1, 1, {}});
 }

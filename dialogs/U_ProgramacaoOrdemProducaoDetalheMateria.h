@@ -4,6 +4,7 @@
 
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -11,11 +12,13 @@ class QGroupBox;
 class QLabel;
 class QTabWidget;
 class QToolButton;
+class TNumEdit;
 namespace grid {
 class Grid;
 }
 namespace db {
 class DataSource;
+class Params;
 class DBEdit;
 class DBDateEdit;
 class DBMemo;
@@ -43,6 +46,11 @@ public:
     db::DBCheckBox *SOBRA, *IGNORA_PESAGEM_CONFERENCIA, *IGNORA_LEITURA_ETIQUETA;
     QLabel *DESCRICAO_PRODUTO, *DESCRICAO_LOTE, *DESCRICAO_PROCEDENCIA, *lblValorizacaoCusto,
         *NOME_FORNECEDOR, *DESCRICAO_PROCESSO;
+    // The receipt's cattle farmer, the captions that follow the receipt and the tracked product.
+    QLabel *lblPecuarista, *lblSIF, *lblNumeroCertificado;
+    QGroupBox *gbProdutoRastreado;
+    QLabel *CODIGO_PRODUTO_RASTREADO, *DESCRICAO_PRODUTO_RASTREADO, *LOTE_RASTREADO, *DATA_PRODUCAO_RASTREADO,
+        *DATA_VALIDADE_RASTREADO;
 
     // Allowed slaughter destinations of the line (tab "Procedências Permitidas").
     QTabWidget *pgExcecao;
@@ -61,16 +69,54 @@ public:
     // The provenance's costing method as the planner reads it ("NF" is "NOTA FISCAL DE COMPRA").
     static QString DescricaoValorizacao(const QVariant &metodo);
 
+    // Slaughter lots and weighing terminals of the line (page control "pgLoteAbate"), written at
+    // once, outside the line's own save.
+    QTabWidget *pgLoteAbate;
+    QWidget *tsLoteAbate, *tsMaquinaTerminal;
+    TNumEdit *edtLinhaProducaoAbate;
+    QLabel *lblLinhaProducaoAbate;
+    QToolButton *btnLinhaProducaoAbate, *b_incluiMateriaPrima, *b_excluiMateriaPrima, *b_incluiTerminal,
+        *b_excluiTerminal;
+    std::unique_ptr<db::DataSet> Q_LoteAbate, Q_Terminal;
+    grid::Grid *grdLoteAbate, *grdTerminal;
+
+    void incluiLotesAbate();
+    void excluiLoteAbate();
+    void incluiTerminais();
+    void excluiTerminal();
+    // False when labels produced by the order already carry the slaughter lot.
+    static bool podeExcluirLoteAbate(const QVariant &idTabelaPcp, const QVariant &idLoteAbate);
+    void edtLinhaProducaoAbateExit();
+
+    // Receipt and tracked receipt item: their leave handlers and which fields they unlock.
+    void habilitaRecepcao(bool certificadoTravado);
+    void edtRecepcaoProdutoExit();
+    void edtRastreamentoExit();
+
     void aplicaProcedencia();
     void limpaDataAbateSemLote();
     void edtProdutoExit();
+    // The products the line may take; one typed code (:codigo) unless for the lookup.
+    static QString SqlProdutos(bool pesquisa);
     void edtLoteProducaoExit();
     void edtProcessoExit();
 
 private:
     void FormShow();
     void AbreProcedencias();
+    void AbreLigacoes();
+    void MostraLotesETerminais(bool lotesNaEtiqueta, bool controlaTerminal);
+    void ExcluiLigacao(const QString &sql, const QVariant &id);
+    // Links the chosen ids to the line (`insere` takes :linha_mp and :ids), storing the line first.
+    void LigaEscolhidos(const QString &insere, const QStringList &ids,
+                        const std::function<void(db::Params &)> &mais);
+    // Stores the line, the links inserted by `insere` and commits them together.
+    void GravaLigacoes(const std::function<void()> &insere);
     void GravaLinhaAntesDaLigacao();
+    void MostraRastreado();
+    void PreparaPesquisas();
+    // Company and order settings read at opening.
+    bool m_relacionaRecepcao = false, m_certificadoRecepcao = false, m_obrigaRecepcao = false;
     QVariant Valor(const char *campo) const;
     void Define(const char *campo, const QVariant &valor);
     db::DataSource *m_fonte;

@@ -2,12 +2,16 @@
 
 #include "dialogs/ConsultasOrdem.h"
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheInsumos.h"
+#include "dialogs/U_ProgramacaoOrdemProducaoDetalheTara.h"
 #include "editor/AbaMateriaPrima.h"
 #include "editor/IJanelaProgramacao.h"
 #include "editor/MateriaPrimaSql.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
+#include "framework/NumEdit.h"
 #include "platform/core/Guard.h"
 #include "platform/db/DataSetTableModel.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/UpdateSql.h"
@@ -16,6 +20,7 @@
 #include "session/U_TAVRO.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -409,4 +414,66 @@ void AbaInsumos::CampoAlterado(db::Field &f) {
     f.setValue(descartar ? materia::DescartarDesfeito(f.value()) : materia::EspecieDesfeita(f.value()));
     ds.cancel();
     Abort();
+}
+
+void AbaInsumos::AlteraTaraCaixa() {
+    if (!m_ed.b_alteraTara->isEnabled())
+        return;
+    TF_ProgramacaoOrdemProducaoDetalheTara tara(&m_ed);
+    struct Reabre {
+        db::DataSet &itens;
+        ~Reabre() {
+            if (itens.active())
+                TF_ProgramacaoOrdemProducaoDetalhe::ReabrePreservandoPosicao(itens);
+        }
+    } reabre{*m_ed.Q_ItemTabelaPCP};
+    if (tara.exec() != QDialog::Accepted)
+        return;
+    const bool limpa = tara.ckbLimparConteudo->isChecked();
+    const double valor = double(tara.edtTara->Value());
+    db::DataSet &itens = *m_ed.Q_ItemTabelaPCP;
+    const int id = itens.fieldByName(QStringLiteral("ID_ITEM_TABELA_PCP")).index();
+    // One transaction; each item behind its own savepoint so that one failure spares the rest.
+    db::Transaction tx(DataBase());
+    for (int linha : m_ed.grdItens->selectedSourceRows()) {
+        QString erro;
+        const bool ok = DataBase().runGuarded([&] {
+            try {
+                db::Query q(DataBase(),
+                            QStringLiteral("update tavro_pcp.item_tabela_pcp set tara_ordem_producao = "
+                                           ":tara where id_item_tabela_pcp = :id"));
+                if (limpa)
+                    q.params().setNull(QStringLiteral("tara"), db::ParamType::Float);
+                else
+                    q.params().setFloat(QStringLiteral("tara"), valor);
+                q.params().setFloat(QStringLiteral("id"), itens.value(linha, id));
+                q.execSql();
+            } catch (const db::DbError &e) {
+                erro = e.message();
+                throw;
+            }
+        });
+        if (!ok)
+            msg::warning(QStringLiteral("Falha ao atualizar a tara dos itens selecionados. Erro: ") + erro);
+    }
+    tx.commit();
+    msg::information(QStringLiteral("Processo de alteração da Tara Caixa Concluído!"));
+}
+
+void AbaInsumos::PoeNaAba(QWidget *aba) {
+    if (m_ed.pnlBotoesInsumos->parentWidget() == aba)
+        return;
+    auto *layout = static_cast<QVBoxLayout *>(aba->layout());
+    QWidget *encerramento = m_ed.findChild<QWidget *>(QStringLiteral("pnlEncerramento"));
+    // Buttons and filter above the grid, the message below it.
+    m_ed.pnlBotoesInsumos->setParent(aba);
+    layout->insertWidget(0, m_ed.pnlBotoesInsumos);
+    const bool filtroVisivel = encerramento->isVisibleTo(encerramento->parentWidget());
+    encerramento->setParent(aba);
+    layout->insertWidget(1, encerramento);
+    encerramento->setVisible(filtroVisivel);
+    lblMensagemInsumos->setParent(aba);
+    layout->addWidget(lblMensagemInsumos);
+    m_ed.pnlBotoesInsumos->show();
+    lblMensagemInsumos->show();
 }

@@ -35,6 +35,11 @@ public:
     void Exclui();
     // The closing filter: reopens the list on one closing record (0: all).
     void FiltraEncerramento(const QVariant &id);
+    // "Alterar Tara da Caixa": the tare asked for, written into every selected item; an item that
+    // fails is reported and the others go on.
+    void AlteraTaraCaixa();
+    // Moves the buttons, the closing filter and the message onto the inputs tab the line shows.
+    void PoeNaAba(QWidget *aba);
     // Fills the closing filter for the order; shown only when partial closings are allowed.
     void PreparaEncerramentos();
 

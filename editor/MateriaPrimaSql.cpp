@@ -413,96 +413,70 @@ void GravaPesagem(db::UpdateSql &u) {
 
 QStringList Insumos() {
     // Rows without a closing record one by one; a closing record's rows summed per product,
-    // material and their settings (id 0: read-only). Joint production has no product.
-    const QString colunas =
-        QStringLiteral("substr(cast(m.codigo_material as text) || ' - ' || m.nome, 1, 255) as "
-                       "descricao_material, m.nome as material,"
-                       " n.codigo_material,"
-                       " cast(n.codigo_unidade_medida as text) as codigo_unidade_medida, "
-                       "coalesce(n.descartar, 0) as descartar,"
-                       " coalesce(n.requisicao, 0) as requisicao, cast(n.origem as text) as origem,"
-                       " cast(n.especie as text) as especie, n.codigo_almoxarifado, n.codigo_objeto_custo,"
-                       " n.codigo_almoxarifado_anterior, n.codigo_objeto_custo_anterior, "
-                       "coalesce(n.permite_alteracao, 0) as "
-                       "permite_alteracao");
-    const QString grupo = QStringLiteral(
-        " group by n.id_tabela_pcp, n.sequencial_produto, p.codigo_produto, p.descricao, m.codigo_material, "
-        "m.nome,"
-        " n.codigo_material, n.codigo_unidade_medida, n.descartar, n.requisicao, n.origem, n.especie,"
-        " n.codigo_almoxarifado, n.permite_alteracao, n.codigo_almoxarifado_anterior, "
-        "n.codigo_objeto_custo_anterior,"
-        " n.codigo_objeto_custo");
-    const QString somas = QStringLiteral(
-        " sum(n.consumo_previsto) as consumo_previsto, sum(n.consumo_teorico) as consumo_teorico,"
-        " sum(n.consumo_real) as consumo_real, max(n.codigo_conta_contabil) as codigo_conta_contabil,"
-        " max(n.usuario) as usuario, max(n.data_criacao) as data_criacao, max(coalesce(n.insumo_rastreado, "
-        "0)) as "
-        "insumo_rastreado, max(n.id_processo) as id_processo");
-    const QString um = QStringLiteral(" n.consumo_previsto, n.consumo_teorico, n.consumo_real, "
-                                      "n.codigo_conta_contabil, n.usuario, n.data_criacao,"
-                                      " coalesce(n.insumo_rastreado, 0) as insumo_rastreado, "
-                                      "coalesce(n.id_processo, i.id_processo) as id_processo");
-    const QString produto = QStringLiteral(
-        "substr(p.codigo_produto || ' - ' || p.descricao, 1, 255) as descricao_produto, p.codigo_produto,"
-        " p.descricao as produto, n.sequencial_produto, ");
-    const QString semProduto = QStringLiteral("cast(null as text) as descricao_produto, cast(null as "
-                                              "varchar) as codigo_produto, cast(null as text) as "
-                                              "produto, n.sequencial_produto, ");
-    const QString base = QStringLiteral(" from tavro_pcp.item_tabela_pcp_insumo n"
-                                        " join tavro_mat.material m on m.codigo_material = n.codigo_material"
-                                        " join tavro_pcp.tabela_pcp t on t.id_tabela_pcp = n.id_tabela_pcp");
-    const QString enc = QStringLiteral(
-        " and n.id_tabela_pcp_encerramento is not null"
-        " and (cast(:ID_TABELA_PCP_ENCERRAMENTO as numeric) = 0"
-        "      or n.id_tabela_pcp_encerramento = cast(:ID_TABELA_PCP_ENCERRAMENTO as numeric))");
+    // material and their settings (id 0: read-only). Joint production has no product nor process.
+    // The order is read once and both halves are served by the index on the order.
+    const QString conjunta = QStringLiteral("t.producao_conjunta = 1");
+    const QString produto =
+        QStringLiteral("case when %1 then null else substr(p.codigo_produto || ' - ' || p.descricao, 1, 255) "
+                       "end as descricao_produto,"
+                       " case when %1 then null else p.codigo_produto end as codigo_produto,"
+                       " case when %1 then null else p.descricao end as produto, n.sequencial_produto,")
+            .arg(conjunta);
+    const QString colunas = QStringLiteral(
+        " substr(cast(m.codigo_material as text) || ' - ' || m.nome, 1, 255) as descricao_material,"
+        " m.nome as material, n.codigo_material,"
+        " cast(n.codigo_unidade_medida as text) as codigo_unidade_medida,"
+        " coalesce(n.descartar, 0) as descartar, coalesce(n.requisicao, 0) as requisicao,"
+        " cast(n.origem as text) as origem, cast(n.especie as text) as especie,"
+        " n.codigo_almoxarifado, n.codigo_objeto_custo, n.codigo_almoxarifado_anterior,"
+        " n.codigo_objeto_custo_anterior, coalesce(n.permite_alteracao, 0) as permite_alteracao,");
+    const QString base =
+        QStringLiteral(" from tavro_pcp.item_tabela_pcp_insumo n"
+                       " join tavro_mat.material m on m.codigo_material = n.codigo_material"
+                       " left join tavro_ven.produto p on p.sequencial_produto = n.sequencial_produto");
     const QString op = QStringLiteral(" where n.id_tabela_pcp = cast(:ID_TABELA_PCP as numeric)");
     return {
         QStringLiteral("/*PRG# 7176*/"),
         QStringLiteral("select u.*, cast(lpp.sequencia as text) || ' - ' || ps.descricao as processo,"),
         QStringLiteral("       ps.descricao as descricao_processo, t.id_linha_producao, "
                        "cast(0 as numeric) as id_tabela_pcp_encerramento"),
-        QStringLiteral("  from ("),
-        // 1
-        QStringLiteral("select n.id_item_tabela_pcp_insumo, n.id_tabela_pcp, ") + produto + colunas + u',' +
-            um + base +
+        QStringLiteral("  from tavro_pcp.tabela_pcp t"),
+        QStringLiteral(" cross join lateral ("),
+        QStringLiteral("select n.id_item_tabela_pcp_insumo, n.id_tabela_pcp, ") + produto + colunas +
+            QStringLiteral(" n.consumo_previsto, n.consumo_teorico, n.consumo_real, n.codigo_conta_contabil,"
+                           " n.usuario, n.data_criacao, coalesce(n.insumo_rastreado, 0) as insumo_rastreado,"
+                           " case when ") +
+            conjunta +
+            QStringLiteral(" then null else coalesce(n.id_processo, i.id_processo) end as id_processo") +
+            base +
             // the process of the order's first item of each product, read once for the whole order
             QStringLiteral(
                 " left join (select distinct on (i.sequencial_produto) i.sequencial_produto, i.id_processo"
-                "              from tavro_pcp.item_tabela_pcp i where i.id_tabela_pcp = cast(:ID_TABELA_PCP "
-                "as numeric)"
+                "              from tavro_pcp.item_tabela_pcp i"
+                "             where i.id_tabela_pcp = cast(:ID_TABELA_PCP as numeric)"
                 "             order by i.sequencial_produto, i.id_item_tabela_pcp) i"
-                "   on i.sequencial_produto = n.sequencial_produto"
-                " left join tavro_ven.produto p on p.sequencial_produto = n.sequencial_produto") +
-            op +
-            QStringLiteral(
-                " and coalesce(t.producao_conjunta, 0) = 0 and n.id_tabela_pcp_encerramento is null"),
+                "   on i.sequencial_produto = n.sequencial_produto") +
+            op + QStringLiteral(" and n.id_tabela_pcp_encerramento is null"),
         QStringLiteral(" union all"),
-        // 2
-        QStringLiteral("select cast(0 as numeric), n.id_tabela_pcp, ") + produto + colunas + u',' + somas +
-            base +
-            QStringLiteral(" left join tavro_ven.produto p on p.sequencial_produto = n.sequencial_produto") +
-            op + QStringLiteral(" and coalesce(t.producao_conjunta, 0) = 0") + enc + grupo,
-        QStringLiteral(" union all"),
-        // 3
-        QStringLiteral("select n.id_item_tabela_pcp_insumo, n.id_tabela_pcp, ") + semProduto + colunas +
+        QStringLiteral("select cast(0 as numeric), n.id_tabela_pcp, ") + produto + colunas +
+            QStringLiteral(" sum(n.consumo_previsto), sum(n.consumo_teorico), sum(n.consumo_real),"
+                           " max(n.codigo_conta_contabil), max(n.usuario), max(n.data_criacao),"
+                           " max(coalesce(n.insumo_rastreado, 0)), case when ") +
+            conjunta + QStringLiteral(" then null else max(n.id_processo) end") + base + op +
             QStringLiteral(
-                ", n.consumo_previsto, n.consumo_teorico, n.consumo_real, n.codigo_conta_contabil, "
-                "n.usuario, n.data_criacao, coalesce(n.insumo_rastreado, 0), cast(null as numeric)") +
-            base + op +
-            QStringLiteral(
-                " and coalesce(t.producao_conjunta, 0) = 1 and n.id_tabela_pcp_encerramento is null"),
-        QStringLiteral(" union all"),
-        // 4
-        QStringLiteral("select cast(0 as numeric), n.id_tabela_pcp, ") + semProduto + colunas + u',' + somas +
-            base +
-            QStringLiteral(" left join tavro_ven.produto p on p.sequencial_produto = n.sequencial_produto") +
-            op + QStringLiteral(" and coalesce(t.producao_conjunta, 0) = 1") + enc + grupo,
+                " and n.id_tabela_pcp_encerramento is not null"
+                " and (cast(:ID_TABELA_PCP_ENCERRAMENTO as numeric) = 0"
+                "      or n.id_tabela_pcp_encerramento = cast(:ID_TABELA_PCP_ENCERRAMENTO as numeric))"
+                " group by n.id_tabela_pcp, n.sequencial_produto, p.codigo_produto, p.descricao,"
+                " m.codigo_material, m.nome, n.codigo_material, n.codigo_unidade_medida, n.descartar,"
+                " n.requisicao, n.origem, n.especie, n.codigo_almoxarifado, n.permite_alteracao,"
+                " n.codigo_almoxarifado_anterior, n.codigo_objeto_custo_anterior, n.codigo_objeto_custo"),
         QStringLiteral("       ) u"),
-        QStringLiteral("  join tavro_pcp.tabela_pcp t on t.id_tabela_pcp = u.id_tabela_pcp"),
         QStringLiteral("  left join tavro_pcp.processo ps on ps.id_processo = u.id_processo"),
         QStringLiteral("  left join tavro_pcp.linha_producao_processo lpp on lpp.id_linha_producao = "
                        "t.id_linha_producao"),
         QStringLiteral("                                              and lpp.id_processo = u.id_processo"),
+        QStringLiteral(" where t.id_tabela_pcp = cast(:ID_TABELA_PCP as numeric)"),
         QStringLiteral(" order by u.consumo_real desc nulls last, u.id_item_tabela_pcp_insumo")};
 }
 

@@ -304,6 +304,7 @@ void TF_ProgramacaoOrdemProducaoDetalhe::CriaAbas() {
                                    QStringLiteral("4o.")};
     // The items tab, its list and its buttons belong to their own unit.
     AbaItensProduzir = new AbaItens(*this);
+    OnClick(b_alteraTara, [this] { abaInsumos->AlteraTaraCaixa(); });
 
     b_incluiMateriaPrima = Botao(tsMateriaPrima, "b_incluiMateriaPrima", QStringLiteral("Inclui"),
                                  QStringLiteral("Inclui Matéria-Prima"));
@@ -344,7 +345,15 @@ void TF_ProgramacaoOrdemProducaoDetalhe::CriaAbas() {
         Botao(tsOutrosInsumos, "b_incluiInsumo", QStringLiteral("Inclui"), QStringLiteral("Inclui Item"));
     b_excluiInsumo =
         Botao(tsOutrosInsumos, "b_excluiInsumo", QStringLiteral("Exclui"), QStringLiteral("Exclui Item"));
-    barra(tsOutrosInsumos, {b_atualizarInsumos, b_incluiInsumo, b_excluiInsumo});
+    // One set of buttons, placed on whichever inputs tab the line shows.
+    pnlBotoesInsumos = new QWidget(tsOutrosInsumos);
+    pnlBotoesInsumos->setObjectName(QStringLiteral("pnlBotoesInsumos"));
+    auto *botoesInsumos = new QHBoxLayout(pnlBotoesInsumos);
+    botoesInsumos->setContentsMargins(0, 0, 0, 0);
+    for (QToolButton *b : {b_atualizarInsumos, b_incluiInsumo, b_excluiInsumo})
+        botoesInsumos->addWidget(b);
+    botoesInsumos->addStretch();
+    static_cast<QVBoxLayout *>(tsOutrosInsumos->layout())->addWidget(pnlBotoesInsumos);
     const QStringList camposIns = {QStringLiteral("DESCRICAO_MATERIAL"),
                                    QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
                                    QStringLiteral("ESPECIE"),
@@ -652,6 +661,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::AplicaLayout(const detalhe::LayoutAbas 
     b_encerrarOpTendal->setText(b_EncerrarFechamento->text());
     b_encerrarOpTendal->setVisible(!l.areaVisivel);
     gbMateriaPrimaManual->setVisible(l.materiaManualVisivel);
+    abaInsumos->PoeNaAba(l.contem(detalhe::Aba::InsumosConjunta) ? tsOutrosInsumosProdConjunta
+                                                                 : tsOutrosInsumos);
     if (l.bloqueiaItensMateria)
         for (QWidget *w : {b_incluiItem, b_excluiItem, b_incluiMateriaPrima, b_excluiMateriaPrima})
             w->setEnabled(false);

@@ -82,6 +82,7 @@ public:
     QGroupBox *gbMateriaPrimaManual;
     grid::Grid *grdItens, *grdMateriaPrima, *grdSobras, *grdInsumos, *grdInsumosConjunta, *grdEscalaAbate;
     QToolButton *b_incluiItem, *b_alteraTara, *b_excluiItem, *b_imprimirEtiqueta;
+    QWidget *pnlBotoesInsumos = nullptr;
     QToolButton *b_incluiMateriaPrima, *b_alteraMateriaPrima, *b_excluiMateriaPrima, *b_atualizarMateriaPrima;
     QToolButton *b_incluiSobra, *b_alteraSobra, *b_excluiSobra;
     QToolButton *b_atualizarInsumos, *b_incluiInsumo, *b_excluiInsumo;

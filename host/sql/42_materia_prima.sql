@@ -42,3 +42,11 @@ LANGUAGE sql IMMUTABLE AS $$
     SELECT trim(to_char(coalesce(p_sif, 0), 'FM0000') || coalesce(to_char(p_data_abate, 'DDMMYY'), '')
                 || 'ØØØØ')
 $$;
+
+-- The raw-material list filters on the leftover flag read as 0 when null; without statistics
+-- on that expression the planner takes a large order's lines for a handful and joins them
+-- row by row.
+CREATE STATISTICS tavro_pcp.ordem_producao_sobra ON (coalesce(sobra, 0)) FROM tavro_pcp.ordem_producao;
+
+-- The sanitary body that inspects a supplier (its SIF caption on raw material received from it).
+ALTER TABLE tavro_mat.fornecedor ADD COLUMN orgao_sanitario text;

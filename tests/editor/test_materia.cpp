@@ -3,10 +3,13 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheInsumos.h"
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateria.h"
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual.h"
+#include "dialogs/U_ProgramacaoOrdemProducaoDetalheTara.h"
 #include "editor/AbaInsumos.h"
 #include "editor/AbaMateriaPrima.h"
 #include "editor/MateriaPrimaSql.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
+#include "framework/C_PesquisaGlobal5.h"
+#include "framework/NumEdit.h"
 #include "platform/db/DataControls.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
@@ -18,6 +21,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableView>
 #include <QThread>
 #include <QToolButton>
 #include <thread>
@@ -577,5 +581,147 @@ TEST_F(MateriaPrima, ADestinationTickedOnANewLineStoresTheLineOnceAndInvertingSw
     EXPECT_EQ(sql("select string_agg(cast(id_destino_abate as text), ',') from "
                   "tavro_pcp.ordem_producao_procedencia"),
               QStringLiteral("2"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// Without slaughter lots on the labels nor terminal control the page control goes and the
+// window is the short one.
+TEST_F(MateriaPrima, WithoutLabelLotsNorTerminalsTheLinkPagesGo) {
+    database->exec(R"(
+        insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, sequencial_produto,
+            quantidade) values (1, 1, 1, 90, 3);
+    )");
+    edita(1, 1, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+        onNextModal(
+            [&](QWidget *w) {
+                auto &d = static_cast<Materia &>(*w);
+                EXPECT_FALSE(d.pgLoteAbate->isVisible());
+                EXPECT_TRUE(d.pnlLoteAbate->isVisible());
+                EXPECT_EQ(d.pgLoteAbate->indexOf(d.tsMaquinaTerminal), -1);
+                d.reject();
+            },
+            &ed);
+        QTest::mouseClick(ed.b_alteraMateriaPrima, Qt::LeftButton);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The inputs list of order 2 (its item makes product 901 in the cooking process): rows without
+// a closing one by one with their product's process, a closing's rows summed; joint production
+// shows neither product nor process; another closing hides the summed row.
+TEST_F(Insumos, TheListShowsProductAndProcessOnlyWithoutJointProduction) {
+    database->exec("update tavro_pcp.item_tabela_pcp set id_processo = 1 where id_item_tabela_pcp = 600");
+    const struct {
+        int conjunta;
+        int encerramento;
+        const char *linhas;
+    } casos[] = {
+        {0, 0, "0|901|-|5,4|901|1 - Cozimento|1,3|901|1 - Cozimento|0.5"},
+        {1, 0, "0|-|-|5,4|-|-|1,3|-|-|0.5"},
+        {0, 1, "0|901|-|5,4|901|1 - Cozimento|1,3|901|1 - Cozimento|0.5"},
+        {0, 2, "4|901|1 - Cozimento|1,3|901|1 - Cozimento|0.5"},
+    };
+    for (const auto &c : casos) {
+        database->exec(
+            QStringLiteral("update tavro_pcp.tabela_pcp set producao_conjunta = %1").arg(c.conjunta));
+        db::DataSet ds(DataBase());
+        ds.sql() = materia_sql::Insumos();
+        ds.params().setFloat(QStringLiteral("ID_TABELA_PCP"), 2);
+        ds.params().setFloat(QStringLiteral("ID_TABELA_PCP_ENCERRAMENTO"), c.encerramento);
+        ds.open();
+        QStringList linhas;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            QStringList l;
+            for (const char *campo :
+                 {"ID_ITEM_TABELA_PCP_INSUMO", "CODIGO_PRODUTO", "PROCESSO", "CONSUMO_REAL"}) {
+                const QVariant v = ds.fieldByName(QString::fromLatin1(campo)).value();
+                l << (v.isNull() ? QStringLiteral("-") : v.toString());
+            }
+            linhas << l.join(u'|');
+        }
+        EXPECT_EQ(linhas.join(u','), QString::fromLatin1(c.linhas)) << c.conjunta << '/' << c.encerramento;
+    }
+}
+
+// The box tare goes into every selected item in one action; an item the database refuses is
+// reported and the others keep their new tare.
+TEST_F(MateriaPrima, TheBoxTareGoesIntoEverySelectedItemAndAFailureSparesTheOthers) {
+    database->exec(R"(
+        insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa,
+            sequencial_produto, quantidade_produzir, tara_ordem_producao) values (502, 1, 1, 91, 1, 0.7);
+        create function pg_temp.recusa_tara() returns trigger language plpgsql as $$
+        begin raise exception 'tara travada'; end $$;
+        create trigger recusa_tara before update of tara_ordem_producao on tavro_pcp.item_tabela_pcp
+            for each row when (old.id_item_tabela_pcp = 501) execute function pg_temp.recusa_tara();
+    )");
+    const auto taras = [&] {
+        return sql("select string_agg(id_item_tabela_pcp || ':' || coalesce(to_char(tara_ordem_producao, "
+                   "'FM0.000'), '-'), ',' order by id_item_tabela_pcp) from tavro_pcp.item_tabela_pcp");
+    };
+    const auto altera = [&](Ed &ed, bool limpa, const QString &tara) {
+        onNextModal(
+            [&, limpa, tara](QWidget *w) {
+                auto &t = static_cast<TF_ProgramacaoOrdemProducaoDetalheTara &>(*w);
+                if (limpa)
+                    t.ckbLimparConteudo->click();
+                else
+                    QTest::keyClicks(t.edtTara, tara);
+                answers = {msg::Button::Ok};
+                QTest::mouseClick(t.b_confirmar, Qt::LeftButton);
+                if (t.isVisible())
+                    t.reject();
+            },
+            &ed);
+        messages.clear();
+        QTest::mouseClick(ed.b_alteraTara, Qt::LeftButton);
+    };
+    edita(1, 1, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsItensAProduzir);
+        ASSERT_TRUE(ed.b_alteraTara->isEnabled());
+        auto *todos = ed.tsItensAProduzir->findChild<QToolButton *>(QStringLiteral("b_selecionarTodos"));
+        auto *nenhum = ed.tsItensAProduzir->findChild<QToolButton *>(QStringLiteral("b_desmarcarTodos"));
+        ASSERT_TRUE(todos && nenhum);
+        QTest::mouseClick(todos, Qt::LeftButton);
+        altera(ed, false, QStringLiteral("1,5"));
+        EXPECT_EQ(taras(), QStringLiteral("500:1.500,501:-,502:1.500"));
+        ASSERT_EQ(textos().size(), 3) << textos().join(u'|').toStdString();
+        EXPECT_TRUE(textos()[1].startsWith(
+            QStringLiteral("Falha ao atualizar a tara dos itens selecionados. Erro: ")))
+            << textos()[1].toStdString();
+        EXPECT_TRUE(textos()[1].contains(QStringLiteral("tara travada")));
+        EXPECT_EQ(textos()[2], QStringLiteral("Processo de alteração da Tara Caixa Concluído!"));
+        // cleared, and with nothing selected nothing changes but the end is still told
+        QTest::mouseClick(todos, Qt::LeftButton);
+        altera(ed, true, {});
+        EXPECT_EQ(taras(), QStringLiteral("500:-,501:-,502:-"));
+        QTest::mouseClick(nenhum, Qt::LeftButton);
+        altera(ed, false, QStringLiteral("2"));
+        EXPECT_EQ(taras(), QStringLiteral("500:-,501:-,502:-"));
+        EXPECT_EQ(textos().last(), QStringLiteral("Processo de alteração da Tara Caixa Concluído!"));
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A joint-production line shows its inputs on the joint tab only, with the inputs' buttons there.
+TEST_F(Insumos, TheJointProductionTabCarriesTheInputsButtons) {
+    database->exec(R"(
+        update tavro_pcp.linha_producao set producao_conjunta = 1 where id_linha_producao = 2;
+        update tavro_pcp.tabela_pcp set data_encerramento = null, producao_conjunta = 1 where id_tabela_pcp = 2;
+    )");
+    edita(2, 2, [&](Ed &ed) {
+        ASSERT_TRUE(ed.PageControl1->isTabVisible(ed.PageControl1->indexOf(ed.tsOutrosInsumosProdConjunta)));
+        EXPECT_FALSE(ed.PageControl1->isTabVisible(ed.PageControl1->indexOf(ed.tsOutrosInsumos)));
+        ed.PageControl1->setCurrentWidget(ed.tsOutrosInsumosProdConjunta);
+        for (QToolButton *b : {ed.b_atualizarInsumos, ed.b_incluiInsumo, ed.b_excluiInsumo}) {
+            EXPECT_TRUE(ed.tsOutrosInsumosProdConjunta->isAncestorOf(b)) << b->objectName().toStdString();
+            EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+        }
+        messages.clear();
+        QTest::mouseClick(ed.b_excluiInsumo, Qt::LeftButton);
+        EXPECT_EQ(textos(), QStringList{QStringLiteral(
+                                "É necessário selecionar o(s) insumo(s) a ser(em) excluído(s)!")});
+    });
+    EXPECT_EQ(sql("select count(*) from tavro_pcp.item_tabela_pcp_insumo"), QStringLiteral("4"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
