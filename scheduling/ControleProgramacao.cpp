@@ -38,7 +38,11 @@ int ControleProgramacao::coluna(const char *name) const {
 }
 
 bool ControleProgramacao::LinhaMae(int row) const {
-    return row >= 0 && row < m_ordens.recordCount() && m_ordens.value(row, coluna("TABELA_MAE")).toInt() != 0;
+    return LinhaMae(row, coluna("TABELA_MAE"));
+}
+
+bool ControleProgramacao::LinhaMae(int row, int fMae) const {
+    return row >= 0 && row < m_ordens.recordCount() && m_ordens.value(row, fMae).toInt() != 0;
 }
 
 QString ControleProgramacao::LegendaLiberacao(int row) const {
@@ -81,6 +85,7 @@ void ControleProgramacao::SelecionarOP(int vSituacao, const std::vector<int> &li
         ApagaSelecao();
     const int campo = coluna("SELECIONADO");
     const int fId = coluna("ID_TABELA_PCP");
+    const int fMae = coluna("TABELA_MAE");
     Percurso percurso(m_percorrendo);
     {
         // The mark is never stored: set in memory on every order row at once, one notice at the end.
@@ -88,7 +93,7 @@ void ControleProgramacao::SelecionarOP(int vSituacao, const std::vector<int> &li
         ordens.reserve(linhas.size());
         int anterior = -1;
         for (int row : linhas) {
-            if (LinhaMae(row))
+            if (LinhaMae(row, fMae))
                 continue;
             const int id = int(m_ordens.value(row, fId).toDouble());
             if (registra && vSituacao == 1 && id != anterior) {
@@ -108,12 +113,13 @@ void ControleProgramacao::InverterSelecaoOP(const std::vector<int> &linhas) {
     if (!m_ordens.active() || m_ordens.isEmpty())
         return;
     const int campo = coluna("SELECIONADO");
+    const int fMae = coluna("TABELA_MAE");
     Percurso percurso(m_percorrendo);
     std::vector<int> ordens;
     ordens.reserve(linhas.size());
     int anterior = -1;
     for (int row : linhas) {
-        if (row == anterior || LinhaMae(row))
+        if (row == anterior || LinhaMae(row, fMae))
             continue; // a group row and its first record are one order
         anterior = row;
         ordens.push_back(row);
@@ -127,12 +133,13 @@ QList<double> ControleProgramacao::AplicaTurno(int turno, int valor) {
     const int fSel = coluna("SELECIONADO");
     const int fEnc = coluna("DATA_ENCERRAMENTO");
     const int fId = coluna("ID_TABELA_PCP");
+    const int fMae = coluna("TABELA_MAE");
     const int fTurno = m_ordens.fieldByName(QStringLiteral("TURNO%1").arg(turno)).index();
     std::vector<int> linhas;
     QList<double> ordens;
     QStringList ids;
     for (int r = 0; r < m_ordens.recordCount(); ++r) {
-        if (LinhaMae(r) || m_ordens.value(r, fSel).toInt() != 1 ||
+        if (LinhaMae(r, fMae) || m_ordens.value(r, fSel).toInt() != 1 ||
             !m_ordens.value(r, fEnc).toString().isEmpty())
             continue;
         linhas.push_back(r);

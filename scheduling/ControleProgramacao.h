@@ -76,6 +76,8 @@ public:
 
 private:
     int coluna(const char *name) const;
+    // LinhaMae with the column found once, for walks over every row.
+    bool LinhaMae(int row, int fMae) const;
     struct Percurso;
 
     db::Database &m_db;
