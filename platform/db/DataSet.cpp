@@ -8,24 +8,12 @@
 #include <QLocale>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 
 namespace db {
 
 namespace {
-
-// Lists at least this long are freed on a worker thread.
-constexpr size_t kReleaseInBackground = 4096;
-
-// One worker, so that frees never compete with each other for the allocator; its destructor
-// waits for pending frees before the library's code goes away.
-QThreadPool &releasePool() {
-    static QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    return pool;
-}
 
 ErrorReporter &reporter() {
     static ErrorReporter r;
@@ -341,7 +329,7 @@ void DataSet::open() {
     if (active())
         return;
     fire(BeforeOpen);
-    releaseRows();
+    m_rows.clear();
     m_deleted.clear();
     const bool inMemory = m_query.text().trimmed().isEmpty();
     if (!inMemory) {
@@ -387,7 +375,7 @@ void DataSet::close() {
     if (!active())
         return;
     fire(BeforeClose);
-    releaseRows();
+    m_rows.clear();
     m_deleted.clear();
     m_buffer.clear();
     m_current = -1;
@@ -395,19 +383,6 @@ void DataSet::close() {
     setState(DataSetState::Inactive);
     emitReset();
     fire(AfterClose);
-}
-
-// Freeing tens of thousands of rows holds the window for a noticeable moment (a reload frees the
-// list it replaces); the rows are nobody's once dropped, and their values are implicitly shared
-// with atomic counts, so another thread may free them.
-void DataSet::releaseRows() {
-    if (m_rows.size() < kReleaseInBackground) {
-        m_rows.clear();
-        return;
-    }
-    auto old = std::make_shared<std::vector<Row>>();
-    old->swap(m_rows);
-    releasePool().start([old]() mutable { old.reset(); });
 }
 
 void DataSet::emitReset() {

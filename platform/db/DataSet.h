@@ -296,7 +296,6 @@ private:
     }
     bool sameValues(const QVector<QVariant> &a, const QVector<QVariant> &b) const;
     void emitReset();
-    void releaseRows();
     int indexOfBookmark(Bookmark b) const;
     void applyRows(const std::vector<const Row *> &rows, const std::vector<UpdateKind> &kinds);
 
