@@ -2,6 +2,7 @@
 #include "dialogs/CampoLinha.h"
 
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/ColunasLeitura.h"
 #include "framework/NumEdit.h"
 
 #include "platform/core/Guard.h"
@@ -126,13 +127,7 @@ TF_ProgramacaoOrdemProducaoDetalheMateria::TF_ProgramacaoOrdemProducaoDetalheMat
                     std::initializer_list<std::pair<const char *, const char *>> colunas) {
         auto *g = Campo<grid::Grid>(pai, nome);
         g->setModel(new db::DataSetTableModel(ds, g));
-        for (const auto &[campo, legenda] : colunas) {
-            grid::Column c;
-            c.field = QString::fromLatin1(campo);
-            c.caption = QString::fromUtf8(legenda);
-            c.readOnly = true;
-            g->addColumn(c);
-        }
+        AdicionaColunasLeitura(*g, colunas);
         return g;
     };
     auto botaoLista = [](QWidget *pai, const char *nome, const QString &texto, const QString &dica) {

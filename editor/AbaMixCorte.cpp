@@ -3,6 +3,7 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheIncluirMixCorte.h"
 #include "editor/ItensSql.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
+#include "framework/ColunasLeitura.h"
 #include "platform/core/Guard.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/db/Query.h"
@@ -46,16 +47,9 @@ AbaMixCorte::AbaMixCorte(TF_ProgramacaoOrdemProducaoDetalhe &editor) : QObject(&
     modelo->setReadOnly(true);
     grdMixCorte->setModel(modelo);
     grdMixCorte->setReadOnly(true);
-    const std::pair<const char *, const char *> cols[] = {{"ID_MIX_CORTE", "Código"},
-                                                          {"DESCRICAO_MIX_CORTE", "Descrição"},
-                                                          {"QUANTIDADE_PROGRAMADA", "Programado"}};
-    for (const auto &[campo, legenda] : cols) {
-        grid::Column c;
-        c.field = QString::fromLatin1(campo);
-        c.caption = QString::fromUtf8(legenda);
-        c.readOnly = true;
-        grdMixCorte->addColumn(c);
-    }
+    AdicionaColunasLeitura(*grdMixCorte, {{"ID_MIX_CORTE", "Código"},
+                                          {"DESCRICAO_MIX_CORTE", "Descrição"},
+                                          {"QUANTIDADE_PROGRAMADA", "Programado"}});
     aba->layout()->addWidget(grdMixCorte);
 
     Q_MixCorte->OnNewRecord = [this](db::DataSet &ds) {

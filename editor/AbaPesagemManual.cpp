@@ -3,6 +3,7 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual.h"
 #include "editor/MateriaPrimaSql.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
+#include "framework/ColunasLeitura.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
 #include "platform/db/DataSetTableModel.h"
@@ -50,17 +51,12 @@ AbaPesagemManual::AbaPesagemManual(TF_ProgramacaoOrdemProducaoDetalhe &editor)
     modelo->setReadOnly(true);
     grdPesagemManual->setModel(modelo);
     grdPesagemManual->setReadOnly(true);
-    const std::pair<const char *, const char *> colunas[] = {
-        {"ID_TABELA_PCP", "OP"},       {"NUMERO_LOTE", "Lote"},
-        {"CODIGO_PRODUTO", "Produto"}, {"DESCRICAO_PRODUTO", "Descrição"},
-        {"NUMERO", "Número"},          {"PESO", "Peso"}};
-    for (const auto &[campo, legenda] : colunas) {
-        grid::Column c;
-        c.field = QString::fromLatin1(campo);
-        c.caption = QString::fromUtf8(legenda);
-        c.readOnly = true;
-        grdPesagemManual->addColumn(c);
-    }
+    AdicionaColunasLeitura(*grdPesagemManual, {{"ID_TABELA_PCP", "OP"},
+                                               {"NUMERO_LOTE", "Lote"},
+                                               {"CODIGO_PRODUTO", "Produto"},
+                                               {"DESCRICAO_PRODUTO", "Descrição"},
+                                               {"NUMERO", "Número"},
+                                               {"PESO", "Peso"}});
     v->addWidget(grdPesagemManual);
     m_ed.OnClick(b_adicionaPesagem, [this] { Inclui(); });
     m_ed.OnClick(b_excluiPesagem, [this] { Exclui(); });
