@@ -10,7 +10,6 @@
 #include <QEvent>
 #include <QUrl>
 
-using integracao::Consulta;
 using integracao::FalhaTransporte;
 using integracao::RespostaHttp;
 
@@ -167,7 +166,7 @@ db::Database &TConexao::Conexao() {
 
 namespace {
 
-TDadosAPI dadosApi(const Consulta &q, int primeira) {
+TDadosAPI dadosApi(const db::Query &q, int primeira) {
     TDadosAPI api;
     api.ID_INTEGRACAO_API = q.value(primeira);
     api.NOME = q.value(primeira + 1).toString();
@@ -192,7 +191,7 @@ const TConexao::Recurso &TConexao::LeRecurso(const QString &servico, const QStri
     if (const auto i = m_recursos.find(chave); i != m_recursos.end())
         return i->second;
     // The resource (the first by key when a name is configured twice) beside the service row.
-    Consulta q(
+    db::Query q(
         m_compartilhada,
         QStringLiteral("select r.existe, r.stored_procedure, a.* from (select 1) um"
                        " left join lateral (select true as existe, ir.stored_procedure"
@@ -229,7 +228,7 @@ std::optional<TDadosAPI> TConexao::DadosAPI(const QString &servico) {
         if (chave.first == servico)
             return recurso.api;
     const auto le = [&]() -> std::optional<TDadosAPI> {
-        Consulta q(Conexao(), SqlDadosApi);
+        db::Query q(Conexao(), SqlDadosApi);
         q.params().setText(QStringLiteral("servico"), servico);
         q.open();
         if (q.isEmpty())
@@ -326,7 +325,7 @@ void TConexao::GravaLog(const TIntegracaoLog &log) {
     // One statement: the resource named after the service path (else the path itself as the name),
     // the new row, the earlier pending rows it resolves, and the resource's pointer only when
     // nothing was pending. Without a resource nothing is written.
-    Consulta grava(
+    db::Query grava(
         Conexao(),
         QStringLiteral(
             "with nome as (select coalesce(("

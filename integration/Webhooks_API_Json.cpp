@@ -1,6 +1,7 @@
 #include "integration/Webhooks_API_Json.h"
 
 #include "integration/Webhooks_API_Sessao.h"
+#include "platform/db/Query.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -64,7 +65,7 @@ nlohmann::ordered_json LinhaJson(const QSqlRecord &r, NumeroNulo nulo, int colun
     return linha;
 }
 
-nlohmann::ordered_json LinhasJson(integracao::Consulta &q, NumeroNulo nulo, int colunas) {
+nlohmann::ordered_json LinhasJson(db::Query &q, NumeroNulo nulo, int colunas) {
     nlohmann::ordered_json linhas = nlohmann::ordered_json::array();
     for (; !q.eof(); q.next())
         linhas.push_back(LinhaJson(q.record(), nulo, colunas));

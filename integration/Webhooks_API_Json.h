@@ -5,8 +5,8 @@
 
 class QSqlRecord;
 
-namespace integracao {
-class Consulta;
+namespace db {
+class Query;
 }
 
 // Rows of a query as JSON objects: members are the columns in select order, named by their
@@ -17,4 +17,4 @@ enum class NumeroNulo { Nulo, Zero };
 // The current row: `colunas` columns from `primeira` on (all the rest when negative).
 nlohmann::ordered_json LinhaJson(const QSqlRecord &r, NumeroNulo nulo, int colunas = -1, int primeira = 0);
 // Every row from the current one on.
-nlohmann::ordered_json LinhasJson(integracao::Consulta &q, NumeroNulo nulo, int colunas = -1);
+nlohmann::ordered_json LinhasJson(db::Query &q, NumeroNulo nulo, int colunas = -1);

@@ -5,6 +5,7 @@
 #include "integration/Webhooks_API_Reclassificacao.h"
 #include "integration/Webhooks_API_Sessao.h"
 #include "platform/core/Guard.h"
+#include "platform/db/Query.h"
 #include "session/Session.h"
 
 namespace {
@@ -18,7 +19,7 @@ struct Recursos {
 // reclassification, whether it has deboning weighings of a product that takes part in a
 // composition.
 Recursos LeRecursos(db::Database &base, const QString &api, const QString &numero, bool pesagens) {
-    integracao::Consulta q(
+    db::Query q(
         base, QStringLiteral(
                   "with recursos as ("
                   "  select upper(ir.nome_recurso) as nome from tavro_mat.integracao_api ia"

@@ -4,10 +4,9 @@
 #include "integration/Webhooks_API_Json.h"
 #include "integration/Webhooks_API_Sessao.h"
 #include "platform/core/Guard.h"
+#include "platform/db/Query.h"
 
 #include <QHash>
-
-using integracao::Consulta;
 
 namespace {
 
@@ -242,7 +241,7 @@ std::optional<nlohmann::ordered_json> TOrdem_Producao::Dados(const QString &nume
     if (!ok)
         return std::nullopt;
     auto consulta = [&](const QString &sql) {
-        auto q = std::make_unique<Consulta>(m_base, sql);
+        auto q = std::make_unique<db::Query>(m_base, sql);
         q->params().setFloat(QStringLiteral("op"), op);
         q->open();
         return q;

@@ -4,8 +4,7 @@
 #include "integration/Webhooks_API_Json.h"
 #include "integration/Webhooks_API_Sessao.h"
 #include "platform/core/Guard.h"
-
-using integracao::Consulta;
+#include "platform/db/Query.h"
 
 namespace {
 
@@ -79,7 +78,7 @@ std::optional<nlohmann::ordered_json> TReclassificacao::Dados(const QString &cha
     const double numero = chave.trimmed().toDouble(&ok);
     if (!ok)
         return std::nullopt;
-    Consulta cabecalho(m_base, SqlCabecalho);
+    db::Query cabecalho(m_base, SqlCabecalho);
     cabecalho.params().setFloat(QStringLiteral("chave"), numero);
     cabecalho.params().setText(QStringLiteral("tipo"), tipo);
     cabecalho.open();
@@ -88,7 +87,7 @@ std::optional<nlohmann::ordered_json> TReclassificacao::Dados(const QString &cha
     nlohmann::ordered_json dados = LinhaJson(cabecalho.record(), NumeroNulo::Zero);
     cabecalho.close();
 
-    Consulta itens(m_base, (tipo == u"OP" ? SqlItensOP : SqlItensEP) + SqlItens);
+    db::Query itens(m_base, (tipo == u"OP" ? SqlItensOP : SqlItensEP) + SqlItens);
     itens.params().setFloat(QStringLiteral("chave"), numero);
     itens.open();
     if (!itens.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/StatementCache.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -10,14 +11,49 @@
 namespace db {
 
 Database::Database(QString databaseName, QObject *parent)
-    : QObject(parent), m_databaseName(std::move(databaseName)) {}
+    : QObject(parent), m_databaseName(std::move(databaseName)),
+      m_statements(std::make_unique<StatementCache>()) {}
 
 void Database::releaseAfterTransaction(std::unique_ptr<QSqlQuery> query) {
     if (m_inTransaction)
         m_failed.push_back(std::move(query));
 }
 
+std::shared_ptr<PreparedStatement> Database::preparedStatement(const QString &sql) {
+    const QSqlDatabase s = session();
+    std::vector<std::unique_ptr<QSqlQuery>> dropped;
+    auto freeDropped = [&] {
+        for (auto &q : dropped)
+            releaseAfterTransaction(std::move(q));
+    };
+    try {
+        auto statement = m_statements->acquire(s, sql, dropped);
+        freeDropped();
+        return statement;
+    } catch (...) {
+        freeDropped();
+        throw;
+    }
+}
+
+bool Database::keepsStatement(const QString &sql, const PreparedStatement *statement) const {
+    return m_statements->keeps(sql, statement);
+}
+
+size_t Database::preparedStatements() const {
+    return m_statements->size();
+}
+
+void Database::forgetStatements() {
+    std::vector<std::unique_ptr<QSqlQuery>> dropped;
+    m_statements->clear(dropped);
+    for (auto &q : dropped)
+        releaseAfterTransaction(std::move(q));
+}
+
 Database::~Database() {
+    // Prepared statements go before the connection that holds them.
+    forgetStatements();
     m_failed.clear();
     // A borrowed connection belongs to the host; only an own connection is closed.
     if (!m_own.isEmpty()) {
@@ -49,11 +85,14 @@ void Database::attach(const QString &connectionName) {
         throw DbError(QStringLiteral("Conexão \"%1\" não existe.").arg(connectionName));
     if (!QSqlDatabase::database(connectionName, false).isOpen())
         throw DbError(QStringLiteral("Conexão \"%1\" não está aberta.").arg(connectionName));
+    forgetStatements();
+    m_failed.clear();
     m_borrowed = connectionName;
     m_inTransaction = false;
 }
 
 void Database::detach() {
+    forgetStatements();
     m_failed.clear();
     m_borrowed.clear();
     m_inTransaction = false;

@@ -12,6 +12,9 @@ class QSqlQuery;
 
 namespace db {
 
+struct PreparedStatement;
+class StatementCache;
+
 // The module's database object. It normally borrows a connection the host opened
 // (attach/detach never close it); only when used before anything was attached does it
 // open a connection of its own from its parameters, and then runs the after-connect hook.
@@ -60,11 +63,19 @@ public:
     // fails too: it is kept until the transaction ends (freed at once outside a transaction).
     void releaseAfterTransaction(std::unique_ptr<QSqlQuery> query);
 
+    // The statement with parameters `sql` prepared on the session, kept for the next run (see
+    // StatementCache). Throws DbError when the server refuses it.
+    std::shared_ptr<PreparedStatement> preparedStatement(const QString &sql);
+    bool keepsStatement(const QString &sql, const PreparedStatement *statement) const;
+    // Statements kept prepared on the session now (for tests).
+    size_t preparedStatements() const;
+
     // Runs once right after the object opened a connection of its own.
     std::function<void()> afterConnect;
 
 private:
     void openOwnConnection();
+    void forgetStatements();
 
     QString m_databaseName;
     QStringList m_params;
@@ -75,6 +86,7 @@ private:
     qint64 m_transactionsBegun = 0;
     bool m_ownAllowed = true;
     std::vector<std::unique_ptr<QSqlQuery>> m_failed;
+    std::unique_ptr<StatementCache> m_statements;
     struct Closer {
         QObject *owner;
         std::function<void()> close;

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/StatementCache.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -14,7 +15,9 @@ Query::Query(Database &db, const QString &sql) : m_db(db) {
     setSql(sql);
 }
 
-Query::~Query() = default;
+Query::~Query() {
+    close();
+}
 
 void Query::setSql(const QString &text) {
     m_sql = text.split(u'\n');
@@ -76,33 +79,38 @@ QString Query::toPositional(const QString &sql, QStringList *names) {
 void Query::run(bool expectRows) {
     close();
     QSqlDatabase session = m_db.session();
-    auto q = std::make_unique<QSqlQuery>(session);
-    q->setForwardOnly(true);
-    q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     const QString text = this->text();
     QStringList names;
     const QString positional = toPositional(text, &names);
+    std::shared_ptr<PreparedStatement> statement;
     bool ok;
     if (names.isEmpty()) {
-        ok = q->exec(positional);
+        statement = std::make_shared<PreparedStatement>();
+        statement->query = std::make_unique<QSqlQuery>(session);
+        statement->query->setForwardOnly(true);
+        statement->query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        ok = statement->query->exec(positional);
     } else {
-        if (!q->prepare(positional)) {
-            const DbError err = DbError::fromSql(q->lastError(), text);
-            m_db.releaseAfterTransaction(std::move(q));
-            throw err;
+        statement = m_db.preparedStatement(text);
+        QSqlQuery &q = *statement->query;
+        for (int i = 0; i < statement->names.size(); ++i) {
+            const Param *p = m_params.find(statement->names.at(i));
+            q.bindValue(i, p ? Params::bindValue(*p) : QVariant(QMetaType(QMetaType::QString)));
         }
-        for (const QString &name : names) {
-            const Param *p = m_params.find(name);
-            q->addBindValue(p ? Params::bindValue(*p) : QVariant(QMetaType(QMetaType::QString)));
-        }
-        ok = q->exec();
+        ok = q.exec();
     }
     if (!ok) {
-        const DbError err = DbError::fromSql(q->lastError(), text);
-        m_db.releaseAfterTransaction(std::move(q));
+        const DbError err = DbError::fromSql(statement->query->lastError(), text);
+        // A failure aborts the transaction, not the statement: a kept one stays prepared.
+        if (m_db.keepsStatement(text, statement.get()))
+            statement->query->finish();
+        else
+            m_db.releaseAfterTransaction(std::move(statement->query));
         throw err;
     }
-    m_query = std::move(q);
+    m_statement = std::move(statement);
+    m_runText = text;
+    m_query = m_statement->query.get();
     if (expectRows) {
         m_eof = !m_query->next();
         m_empty = m_eof;
@@ -121,7 +129,12 @@ int Query::execSql() {
 }
 
 void Query::close() {
-    m_query.reset();
+    if (m_statement) {
+        if (m_db.keepsStatement(m_runText, m_statement.get()))
+            m_query->finish();
+        m_statement.reset();
+        m_query = nullptr;
+    }
     m_eof = true;
     m_empty = true;
 }

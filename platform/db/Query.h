@@ -10,6 +10,7 @@
 namespace db {
 
 class Database;
+struct PreparedStatement;
 
 // A statement whose text is a list of lines, with named parameters (":name") bound
 // by value and type. Parameters survive close and reopen. Rows are read forward.
@@ -61,7 +62,10 @@ private:
     Database &m_db;
     QStringList m_sql;
     Params m_params;
-    std::unique_ptr<QSqlQuery> m_query;
+    // The statement being read: kept prepared on the session when it has parameters.
+    std::shared_ptr<PreparedStatement> m_statement;
+    QString m_runText;
+    QSqlQuery *m_query = nullptr;
     bool m_eof = true;
     bool m_empty = true;
 };

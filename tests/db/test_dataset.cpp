@@ -141,8 +141,9 @@ TEST_F(DataSetTest, FailedApplyLeavesDatabaseCacheAndRowsAsTheyWere) {
     EXPECT_THROW(ds->applyUpdates(), DbError);
     EXPECT_FALSE(base->inTransaction());
     EXPECT_EQ(table(), before); // the modify that ran first was rolled back with the failed insert
-    // The failed statement was freed after the rollback, not leaked in the session.
-    EXPECT_EQ(tdb->scalar("select count(*) from pg_prepared_statements").toInt(), 0);
+    // Nothing is left prepared in the session beyond the statements kept for the next run.
+    EXPECT_EQ(tdb->scalar("select count(*) from pg_prepared_statements").toInt(),
+              int(base->preparedStatements()));
     EXPECT_TRUE(ds->updatesPending());
     EXPECT_EQ(ds->fieldByName("nome").asString(), QStringLiteral("Duplicada"));
     // Corrected, the same cache applies once.

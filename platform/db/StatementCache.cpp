@@ -1,0 +1,90 @@
+#include "platform/db/StatementCache.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace db {
+
+namespace {
+
+// The driver's connection handle: a connection closed and opened again under the same name gets
+// a new one, and has lost the statements prepared before.
+const void *handleOf(const QSqlDatabase &session) {
+    if (const QSqlDriver *d = session.driver()) {
+        const QVariant h = d->handle();
+        if (h.isValid() && h.constData())
+            return *static_cast<const void *const *>(h.constData());
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<QSqlQuery> prepareOn(const QSqlDatabase &session, const QString &positional,
+                                     const QString &original) {
+    auto q = std::make_unique<QSqlQuery>(session);
+    q->setForwardOnly(true);
+    q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!q->prepare(positional))
+        throw DbError::fromSql(q->lastError(), original);
+    return q;
+}
+
+StatementCache::~StatementCache() = default;
+
+void StatementCache::drop(std::unordered_map<QString, Entry>::iterator it,
+                          std::vector<std::unique_ptr<QSqlQuery>> &dropped) {
+    // A statement still being read is freed by its reader.
+    if (it->second.statement.use_count() == 1)
+        dropped.push_back(std::move(it->second.statement->query));
+    m_items.erase(it);
+}
+
+void StatementCache::clear(std::vector<std::unique_ptr<QSqlQuery>> &dropped) {
+    while (!m_items.empty())
+        drop(m_items.begin(), dropped);
+}
+
+void StatementCache::evictOldest(std::vector<std::unique_ptr<QSqlQuery>> &dropped) {
+    auto oldest = m_items.end();
+    for (auto it = m_items.begin(); it != m_items.end(); ++it)
+        if (oldest == m_items.end() || it->second.lastUse < oldest->second.lastUse)
+            oldest = it;
+    if (oldest != m_items.end())
+        drop(oldest, dropped);
+}
+
+std::shared_ptr<PreparedStatement> StatementCache::acquire(const QSqlDatabase &session, const QString &sql,
+                                                           std::vector<std::unique_ptr<QSqlQuery>> &dropped) {
+    const QString connection = session.connectionName();
+    const void *handle = handleOf(session);
+    if (connection != m_connection || handle != m_handle) {
+        clear(dropped);
+        m_connection = connection;
+        m_handle = handle;
+    }
+    auto it = m_items.find(sql);
+    if (it != m_items.end() && it->second.statement.use_count() == 1) {
+        it->second.lastUse = ++m_clock;
+        return it->second.statement;
+    }
+    auto statement = std::make_shared<PreparedStatement>();
+    statement->query = prepareOn(session, Query::toPositional(sql, &statement->names), sql);
+    if (it == m_items.end()) {
+        if (m_items.size() >= m_capacity)
+            evictOldest(dropped);
+        m_items.emplace(sql, Entry{statement, ++m_clock});
+    }
+    return statement;
+}
+
+bool StatementCache::keeps(const QString &sql, const PreparedStatement *statement) const {
+    const auto it = m_items.find(sql);
+    return it != m_items.end() && it->second.statement.get() == statement;
+}
+
+} // namespace db

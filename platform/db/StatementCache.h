@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QSqlQuery;
+
+namespace db {
+
+// A statement with parameters prepared on a session.
+struct PreparedStatement {
+    std::unique_ptr<QSqlQuery> query;
+    QStringList names; // parameter names in placeholder order
+};
+
+// Statements with parameters stay prepared on the session they were first run on: the server
+// parses them once and may keep their plan, and a later run is one round trip instead of three
+// (prepare, execute, free). A statement being read is never handed out twice: a second reader
+// gets one of its own, freed when it is done. The cache forgets everything when the session's
+// connection changes (another name, or the same name opened again).
+class StatementCache {
+public:
+    explicit StatementCache(size_t capacity = 256) : m_capacity(capacity) {}
+    ~StatementCache();
+
+    // The statement prepared for `sql` (placeholders ":name"); `dropped` receives what the cache
+    // let go of, for the caller to free when the server can take it. Throws DbError when the
+    // server refuses the statement.
+    std::shared_ptr<PreparedStatement> acquire(const QSqlDatabase &session, const QString &sql,
+                                               std::vector<std::unique_ptr<QSqlQuery>> &dropped);
+    // Whether `statement` is the one the cache keeps (and so must not be freed by its reader).
+    bool keeps(const QString &sql, const PreparedStatement *statement) const;
+    void clear(std::vector<std::unique_ptr<QSqlQuery>> &dropped);
+    size_t size() const { return m_items.size(); }
+
+private:
+    struct Entry {
+        std::shared_ptr<PreparedStatement> statement;
+        quint64 lastUse = 0;
+    };
+    void drop(std::unordered_map<QString, Entry>::iterator it,
+              std::vector<std::unique_ptr<QSqlQuery>> &dropped);
+    void evictOldest(std::vector<std::unique_ptr<QSqlQuery>> &dropped);
+
+    size_t m_capacity;
+    QString m_connection;
+    const void *m_handle = nullptr;
+    quint64 m_clock = 0;
+    std::unordered_map<QString, Entry> m_items;
+};
+
+// Prepares `positional` (placeholders "?") on `session`; throws DbError when refused.
+std::unique_ptr<QSqlQuery> prepareOn(const QSqlDatabase &session, const QString &positional,
+                                     const QString &original);
+
+} // namespace db
