@@ -69,10 +69,16 @@ std::shared_ptr<PreparedStatement> StatementCache::acquire(const QSqlDatabase &s
     }
     auto it = m_items.find(sql);
     if (it != m_items.end() && it->second.statement.use_count() == 1) {
-        it->second.lastUse = ++m_clock;
-        return it->second.statement;
+        if (it->second.statement->runs < RunsPerPreparation) {
+            ++it->second.statement->runs;
+            it->second.lastUse = ++m_clock;
+            return it->second.statement;
+        }
+        drop(it, dropped);
+        it = m_items.end();
     }
     auto statement = std::make_shared<PreparedStatement>();
+    statement->runs = 1;
     statement->query = prepareOn(session, Query::toPositional(sql, &statement->names), sql);
     if (it == m_items.end()) {
         if (m_items.size() >= m_capacity)

@@ -15,6 +15,7 @@ namespace db {
 struct PreparedStatement {
     std::unique_ptr<QSqlQuery> query;
     QStringList names; // parameter names in placeholder order
+    int runs = 0;
 };
 
 // Statements with parameters stay prepared on the session they were first run on: the server
@@ -22,6 +23,11 @@ struct PreparedStatement {
 // (prepare, execute, free). A statement being read is never handed out twice: a second reader
 // gets one of its own, freed when it is done. The cache forgets everything when the session's
 // connection changes (another name, or the same name opened again).
+//
+// The server plans the first five runs of a prepared statement for their values and may then
+// settle on a generic plan that ignores them; for a statement with optional filters that plan
+// can read the whole plant. A statement is therefore prepared afresh after five runs, so that
+// every run is planned for its values, as an unprepared statement is.
 class StatementCache {
 public:
     explicit StatementCache(size_t capacity = 256) : m_capacity(capacity) {}
@@ -45,6 +51,8 @@ private:
     void drop(std::unordered_map<QString, Entry>::iterator it,
               std::vector<std::unique_ptr<QSqlQuery>> &dropped);
     void evictOldest(std::vector<std::unique_ptr<QSqlQuery>> &dropped);
+
+    static constexpr int RunsPerPreparation = 5;
 
     size_t m_capacity;
     QString m_connection;

@@ -49,6 +49,16 @@ TEST_F(StatementCacheTest, AStatementWithParametersIsPreparedOnceAndRunAgainWith
     EXPECT_EQ(onServer() - before, 1);
 }
 
+// However often a statement runs, each run is planned for its values: the server never settles
+// on a generic plan.
+TEST_F(StatementCacheTest, EveryRunIsPlannedForItsValues) {
+    for (int i = 0; i < 23; ++i)
+        EXPECT_EQ(nome(i % 3 + 1).isEmpty(), false);
+    EXPECT_EQ(tdb->scalar("select coalesce(sum(generic_plans), 0) from pg_prepared_statements").toInt(), 0);
+    EXPECT_EQ(tdb->scalar("select count(*) from pg_prepared_statements").toInt(),
+              int(base->preparedStatements()));
+}
+
 // A statement still held by its reader is not handed to a second one: each reads its own
 // rows, and the second statement is freed when its reader is done.
 TEST_F(StatementCacheTest, TwoReadersOfOneStatementAtOnce) {
