@@ -202,6 +202,7 @@ const TConexao::Recurso &TConexao::LeRecurso(const QString &servico, const QStri
                        "  order by ir.id_integracao_recurso limit 1) r on true"
                        " left join lateral (") +
             SqlDadosApi + QStringLiteral(") a on true"));
+    q.setReusePlan(true);
     q.params().setText(QStringLiteral("recurso"), recurso);
     q.params().setText(QStringLiteral("api"), servico);
     q.params().setText(QStringLiteral("servico"), servico);
@@ -229,6 +230,7 @@ std::optional<TDadosAPI> TConexao::DadosAPI(const QString &servico) {
             return recurso.api;
     const auto le = [&]() -> std::optional<TDadosAPI> {
         db::Query q(Conexao(), SqlDadosApi);
+        q.setReusePlan(true);
         q.params().setText(QStringLiteral("servico"), servico);
         q.open();
         if (q.isEmpty())
@@ -366,6 +368,7 @@ void TConexao::GravaLog(const TIntegracaoLog &log) {
     const TSituacaoIntegracao situacao = SituacaoIntegracao(log.status);
     QDateTime agora = QDateTime::currentDateTime();
     agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
+    grava.setReusePlan(true);
     db::Params &p = grava.params();
     p.setText(QStringLiteral("servico"), log.servico);
     p.setText(QStringLiteral("api"), log.nomeApi);

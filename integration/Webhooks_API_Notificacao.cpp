@@ -33,6 +33,7 @@ Recursos LeRecursos(db::Database &base, const QString &api, const QString &numer
                   "    join tavro_ven.composicao c"
                   "      on pd.sequencial_produto in (c.sequencial_produto, c.sequencial_produto_composicao)"
                   "    where o.id_tabela_pcp = :op) else false end"));
+    q.setReusePlan(true);
     q.params().setText(QStringLiteral("api"), api);
     q.params().setText(QStringLiteral("reclassificacao"), QString::fromUtf16(RecursoReclassificacao));
     q.params().setText(QStringLiteral("ordem"), QString::fromUtf16(RecursoOrdemProducao));

@@ -242,6 +242,7 @@ std::optional<nlohmann::ordered_json> TOrdem_Producao::Dados(const QString &nume
         return std::nullopt;
     auto consulta = [&](const QString &sql) {
         auto q = std::make_unique<db::Query>(m_base, sql);
+        q->setReusePlan(true);
         q->params().setFloat(QStringLiteral("op"), op);
         q->open();
         return q;

@@ -79,6 +79,7 @@ std::optional<nlohmann::ordered_json> TReclassificacao::Dados(const QString &cha
     if (!ok)
         return std::nullopt;
     db::Query cabecalho(m_base, SqlCabecalho);
+    cabecalho.setReusePlan(true);
     cabecalho.params().setFloat(QStringLiteral("chave"), numero);
     cabecalho.params().setText(QStringLiteral("tipo"), tipo);
     cabecalho.open();
@@ -88,6 +89,7 @@ std::optional<nlohmann::ordered_json> TReclassificacao::Dados(const QString &cha
     cabecalho.close();
 
     db::Query itens(m_base, (tipo == u"OP" ? SqlItensOP : SqlItensEP) + SqlItens);
+    itens.setReusePlan(true);
     itens.params().setFloat(QStringLiteral("chave"), numero);
     itens.open();
     if (!itens.isEmpty())

@@ -19,7 +19,7 @@ void Database::releaseAfterTransaction(std::unique_ptr<QSqlQuery> query) {
         m_failed.push_back(std::move(query));
 }
 
-std::shared_ptr<PreparedStatement> Database::preparedStatement(const QString &sql) {
+std::shared_ptr<PreparedStatement> Database::preparedStatement(const QString &sql, bool reusePlan) {
     const QSqlDatabase s = session();
     std::vector<std::unique_ptr<QSqlQuery>> dropped;
     auto freeDropped = [&] {
@@ -27,7 +27,7 @@ std::shared_ptr<PreparedStatement> Database::preparedStatement(const QString &sq
             releaseAfterTransaction(std::move(q));
     };
     try {
-        auto statement = m_statements->acquire(s, sql, dropped);
+        auto statement = m_statements->acquire(s, sql, reusePlan, dropped);
         freeDropped();
         return statement;
     } catch (...) {

@@ -65,7 +65,7 @@ public:
 
     // The statement with parameters `sql` prepared on the session, kept for the next run (see
     // StatementCache). Throws DbError when the server refuses it.
-    std::shared_ptr<PreparedStatement> preparedStatement(const QString &sql);
+    std::shared_ptr<PreparedStatement> preparedStatement(const QString &sql, bool reusePlan = false);
     bool keepsStatement(const QString &sql, const PreparedStatement *statement) const;
     // Statements kept prepared on the session now (for tests).
     size_t preparedStatements() const;

@@ -91,7 +91,7 @@ void Query::run(bool expectRows) {
         statement->query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         ok = statement->query->exec(positional);
     } else {
-        statement = m_db.preparedStatement(text);
+        statement = m_db.preparedStatement(text, m_reusePlan);
         QSqlQuery &q = *statement->query;
         for (int i = 0; i < statement->names.size(); ++i) {
             const Param *p = m_params.find(statement->names.at(i));

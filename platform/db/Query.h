@@ -28,6 +28,10 @@ public:
     QString text() const { return m_sql.join(u'\n'); }
 
     Params &params() { return m_params; }
+
+    // For a statement without optional filters, whose best plan does not depend on the values:
+    // the server may then keep one plan for every run instead of planning each one.
+    void setReusePlan(bool reuse) { m_reusePlan = reuse; }
     const Params &params() const { return m_params; }
 
     // Runs a statement that returns rows and stands on the first one.
@@ -66,6 +70,7 @@ private:
     std::shared_ptr<PreparedStatement> m_statement;
     QString m_runText;
     QSqlQuery *m_query = nullptr;
+    bool m_reusePlan = false;
     bool m_eof = true;
     bool m_empty = true;
 };

@@ -59,6 +59,7 @@ void StatementCache::evictOldest(std::vector<std::unique_ptr<QSqlQuery>> &droppe
 }
 
 std::shared_ptr<PreparedStatement> StatementCache::acquire(const QSqlDatabase &session, const QString &sql,
+                                                           bool reusePlan,
                                                            std::vector<std::unique_ptr<QSqlQuery>> &dropped) {
     const QString connection = session.connectionName();
     const void *handle = handleOf(session);
@@ -69,7 +70,7 @@ std::shared_ptr<PreparedStatement> StatementCache::acquire(const QSqlDatabase &s
     }
     auto it = m_items.find(sql);
     if (it != m_items.end() && it->second.statement.use_count() == 1) {
-        if (it->second.statement->runs < RunsPerPreparation) {
+        if (reusePlan || it->second.statement->runs < RunsPerPreparation) {
             ++it->second.statement->runs;
             it->second.lastUse = ++m_clock;
             return it->second.statement;

@@ -36,7 +36,9 @@ public:
     // The statement prepared for `sql` (placeholders ":name"); `dropped` receives what the cache
     // let go of, for the caller to free when the server can take it. Throws DbError when the
     // server refuses the statement.
+    // With `reusePlan` the statement is never prepared afresh: the server may keep one plan.
     std::shared_ptr<PreparedStatement> acquire(const QSqlDatabase &session, const QString &sql,
+                                               bool reusePlan,
                                                std::vector<std::unique_ptr<QSqlQuery>> &dropped);
     // Whether `statement` is the one the cache keeps (and so must not be freed by its reader).
     bool keeps(const QString &sql, const PreparedStatement *statement) const;

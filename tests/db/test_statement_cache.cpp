@@ -57,6 +57,17 @@ TEST_F(StatementCacheTest, EveryRunIsPlannedForItsValues) {
     EXPECT_EQ(tdb->scalar("select coalesce(sum(generic_plans), 0) from pg_prepared_statements").toInt(), 0);
     EXPECT_EQ(tdb->scalar("select count(*) from pg_prepared_statements").toInt(),
               int(base->preparedStatements()));
+    // A statement that asks for it keeps its preparation, and the server may keep one plan.
+    const int before = tdb->scalar("select count(*) from pg_prepared_statements").toInt();
+    for (int i = 0; i < 12; ++i) {
+        Query q(*base, QStringLiteral("select nome from pcp_c where id = :id and true"));
+        q.setReusePlan(true);
+        q.params().setInteger(QStringLiteral("id"), i % 3 + 1);
+        q.open();
+        EXPECT_FALSE(q.eof());
+    }
+    EXPECT_EQ(tdb->scalar("select count(*) from pg_prepared_statements").toInt(), before + 1);
+    EXPECT_GT(tdb->scalar("select sum(generic_plans) from pg_prepared_statements").toInt(), 0);
 }
 
 // A statement still held by its reader is not handed to a second one: each reads its own
