@@ -1056,9 +1056,13 @@ void TF_ProgramacaoOrdemProducaoDetalhe::edtLinhaExit() {
     vFormaEntradaPadrao = q.value(QStringLiteral("forma_entrada_padrao"));
     const QString origem = detalhe::OrigemDaLinha(q.value(QStringLiteral("tipo_processo")).toString());
     F("ORIGEM").setValue(origem);
-    Q_Linha->close();
-    Q_Linha->params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), F("ID_LINHA_PRODUCAO").value());
-    Q_Linha->open();
+    // The settings of the line already read (at the opening) are not read again.
+    const QVariant linha = F("ID_LINHA_PRODUCAO").value();
+    if (!Q_Linha->active() || Q_Linha->params().value(QStringLiteral("ID_LINHA_PRODUCAO")) != linha) {
+        Q_Linha->close();
+        Q_Linha->params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), linha);
+        Q_Linha->open();
+    }
     if (F("ID_LINHA_PRODUCAO").asFloat() != vid_linha_producao) {
         db::Query p(DataBase(),
                     QStringLiteral("select coalesce(max(prioridade), 0) + 1 from tavro_pcp.tabela_pcp "

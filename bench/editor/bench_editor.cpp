@@ -3,6 +3,7 @@
 // bare with the same parameters (the rows fetched and nothing around them).
 #include "bench/BenchModule.h"
 #include "editor/ItensSql.h"
+#include "editor/MateriaPrimaSql.h"
 #include "editor/ProgramacaoDetalheSql.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
 #include "host/Module.h"
@@ -61,7 +62,8 @@ double bare(double id, double linha, double empresa, int *rows) {
           [linha](db::Params &p) { p.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), linha); });
     fetch(detalhe_sql::ParametrosEmpresa(),
           [empresa](db::Params &p) { p.setFloat(QStringLiteral("CODIGO_EMPRESA"), empresa); });
-    *rows += fetch(detalhe_sql::MateriaPrima(), [&](db::Params &p) {
+    // The lists with the statements their tabs put on them, not the shorter ones they are built with.
+    *rows += fetch(materia_sql::Lista(), [&](db::Params &p) {
         ordem(p);
         p.setFloat(QStringLiteral("SOBRA"), 0);
     });
@@ -71,7 +73,10 @@ double bare(double id, double linha, double empresa, int *rows) {
         p.setText(QStringLiteral("TIPO_ORDEM"), QStringLiteral("P"));
         p.setFloat(QStringLiteral("CODIGO_EMPRESA"), 0);
     });
-    *rows += fetch(detalhe_sql::Insumos(), ordem);
+    *rows += fetch(materia_sql::Insumos(), [&](db::Params &p) {
+        ordem(p);
+        p.setFloat(QStringLiteral("ID_TABELA_PCP_ENCERRAMENTO"), 0);
+    });
     fetch(detalhe_sql::StatusOrdem(), ordem);
     return ms(t);
 }

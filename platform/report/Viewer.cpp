@@ -2,6 +2,7 @@
 
 #include "platform/report/Report.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -22,7 +23,6 @@ Viewer::~Viewer() = default;
 void Viewer::setReport(Report *r) {
     m_report = r;
     m_page = 0;
-    m_cachePage = -1;
     updateBars();
     setStatus();
     viewport()->update();
@@ -160,34 +160,48 @@ void Viewer::setStatus() {
     Q_EMIT statusChanged(s);
 }
 
-void Viewer::render() {
+QRect Viewer::paperRect() const {
+    const QSize paper = (paperPoints() * pixelsPerPoint()).toSize().expandedTo(QSize(1, 1));
+    const int x0 = std::max(Margin, (viewport()->width() - paper.width()) / 2);
+    return QRect(QPoint(x0 - horizontalScrollBar()->value(), Margin - verticalScrollBar()->value()), paper);
+}
+
+void Viewer::paintPaper(QPainter &p, const QRect &paper) {
+    p.fillRect(paper, Qt::white);
+    p.save();
+    p.translate(paper.topLeft());
     const double scale = pixelsPerPoint();
-    if (m_cachePage == m_page && qFuzzyCompare(m_cacheScale, scale))
-        return;
-    const QSizeF paper = paperPoints() * scale;
-    m_cache = QImage(paper.toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    m_cache.fill(Qt::white);
-    QPainter p(&m_cache);
     p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF area = m_report->pageLayout().paintRect(QPageLayout::Point);
-    p.translate(area.topLeft());
+    p.translate(m_report->pageLayout().paintRect(QPageLayout::Point).topLeft());
     m_report->paintPage(p, m_page);
-    m_cachePage = m_page;
-    m_cacheScale = scale;
+    p.restore();
 }
 
-void Viewer::paintEvent(QPaintEvent *) {
+QImage Viewer::renderedPage() {
+    if (!m_report)
+        return {};
+    QImage image(paperRect().size(), QImage::Format_RGB32);
+    QPainter p(&image);
+    paintPaper(p, image.rect());
+    return image;
+}
+
+void Viewer::paintEvent(QPaintEvent *e) {
     if (!m_report)
         return;
-    render();
+    // Painted straight on the viewport: a page-sized picture of its own cost more to allocate
+    // than the page's few hundred texts cost to draw.
+    const QRect paper = paperRect();
     QPainter p(viewport());
-    const int x0 = std::max(Margin, (viewport()->width() - m_cache.width()) / 2);
-    const QPoint at(x0 - horizontalScrollBar()->value(), Margin - verticalScrollBar()->value());
     p.setPen(Qt::darkGray);
-    p.drawRect(QRect(at, m_cache.size()).adjusted(-1, -1, 0, 0));
-    p.drawImage(at, m_cache);
+    p.drawRect(paper.adjusted(-1, -1, 0, 0));
+    const QRect exposed = paper & e->rect();
+    if (exposed.isEmpty())
+        return;
+    p.setClipRect(exposed);
+    paintPaper(p, paper);
 }
 
 void Viewer::resizeEvent(QResizeEvent *e) {

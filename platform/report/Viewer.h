@@ -4,6 +4,7 @@
 #include <QImage>
 
 class QPagedPaintDevice;
+class QPainter;
 
 namespace report {
 
@@ -49,8 +50,8 @@ public:
 
     QString statusText() const { return m_status; }
 
-    // The page as shown, for tests and the benchmark.
-    QImage renderedPage() const { return m_cache; }
+    // The current page drawn as the viewer draws it, for tests.
+    QImage renderedPage();
 
 Q_SIGNALS:
     void pageChanged(int page);
@@ -64,7 +65,9 @@ private:
     double pixelsPerPoint() const;
     QSizeF paperPoints() const;
     void updateBars();
-    void render();
+    // The paper's place on the viewport.
+    QRect paperRect() const;
+    void paintPaper(QPainter &p, const QRect &paper);
     void setStatus();
     void layoutRest();
 
@@ -72,9 +75,6 @@ private:
     int m_page = 0;
     ZoomMode m_mode = PageWidth;
     int m_percent = 100;
-    QImage m_cache;
-    int m_cachePage = -1;
-    double m_cacheScale = 0;
     QString m_status;
     bool m_layingOut = false;
 };
