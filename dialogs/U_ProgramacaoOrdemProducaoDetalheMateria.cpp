@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,8 +39,14 @@ TF_ProgramacaoOrdemProducaoDetalheMateria::TF_ProgramacaoOrdemProducaoDetalheMat
     resize(640, 699);
     m_fonte = new db::DataSource(this);
 
-    pnlContainer = Campo<QWidget>(ClientArea, "pnlContainer");
-    ClientLayout->addWidget(pnlContainer);
+    // The panels scroll inside the asked window height instead of stretching the window past it.
+    auto *rolagem = Campo<QScrollArea>(ClientArea, "scrContainer");
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ClientLayout->addWidget(rolagem);
+    pnlContainer = Campo<QWidget>(rolagem, "pnlContainer");
+    rolagem->setWidget(pnlContainer);
     auto *v = new QVBoxLayout(pnlContainer);
     auto *form = new QFormLayout;
     v->addLayout(form);
@@ -489,12 +496,11 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::exibeProcedenciasPermitidas() {
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::GravaLinhaAntesDaLigacao() {
-    // The line is stored and marked so: its later save updates it, never inserts it again.
+    // The line's own save, rules and hand-over to the items included; stored and marked so, its
+    // later save updates it. A refusal leaves what the planner typed on the screen.
     if (!MainTable->editing())
         return;
-    MainTable->post();
-    MainTable->applyUpdates();
-    MainTable->commitUpdates();
+    Grava();
     MainTable->edit();
 }
 
@@ -746,8 +752,8 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::AbreLigacoes() {
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::GravaLigacoes(const std::function<void()> &escreve) {
-    db::Transaction tx(MainTable->database(), {MainTable});
     GravaLinhaAntesDaLigacao();
+    db::Transaction tx(DataBase());
     escreve();
     tx.commit();
 }
@@ -777,6 +783,7 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::incluiLotesAbate() {
         DATA_ABATE->setFocus();
         Abort();
     }
+    GravaLinhaAntesDaLigacao();
     TF_PesquisaMultiplaSelecao5 pesquisa(this);
     pesquisa.Parametros.setFloat(QStringLiteral("linha"), linha);
     pesquisa.Parametros.setDate(QStringLiteral("data"), Valor("DATA_ABATE"));
@@ -802,14 +809,14 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::LigaEscolhidos(
     const QString &insere, const QStringList &ids, const std::function<void(db::Params &)> &mais) {
     if (ids.isEmpty())
         return;
-    GravaLigacoes([&] {
-        db::Query q(DataBase(), insere);
-        q.params().setFloat(QStringLiteral("linha_mp"), Valor("ID_ORDEM_PRODUCAO"));
-        q.params().setText(QStringLiteral("ids"), u'{' + ids.join(u',') + u'}');
-        if (mais)
-            mais(q.params());
-        q.execSql();
-    });
+    db::Transaction tx(DataBase());
+    db::Query q(DataBase(), insere);
+    q.params().setFloat(QStringLiteral("linha_mp"), Valor("ID_ORDEM_PRODUCAO"));
+    q.params().setText(QStringLiteral("ids"), u'{' + ids.join(u',') + u'}');
+    if (mais)
+        mais(q.params());
+    q.execSql();
+    tx.commit();
     AbreLigacoes();
 }
 
@@ -842,6 +849,7 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::excluiLoteAbate() {
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::incluiTerminais() {
+    GravaLinhaAntesDaLigacao();
     TF_PesquisaMultiplaSelecao5 pesquisa(this);
     const std::optional<QStringList> terminais =
         pesquisa.Open(QStringLiteral("select id_parametro_balanca as \"Código\", nome_alias as \"Terminal\""
@@ -956,8 +964,11 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::edtRecepcaoProdutoExit() {
                    {msg::Button::Ok},
                    msg::Button::Ok},
                   this);
+        // Not kept: a receipt of another company would go on to the store.
+        define("ID_RECEPCAO_PRODUTO", QVariant());
         define("NOME_FORNECEDOR", QVariant());
         define("PECUARISTA_GRID", QVariant());
+        ID_RECEPCAO_PRODUTO->refresh();
         NOME_FORNECEDOR->clear();
         lblPecuarista->hide();
         return;
@@ -982,9 +993,9 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::edtRecepcaoProdutoExit() {
         ID_RECEPCAO_ITEM_RASTREADO->setEnabled(true);
     }
     const QString tipoCertificado = q.value(4).toString();
-    if (!tipoCertificado.isEmpty() && q.value(6).toString() != u"P") {
+    const bool certificadoDaRecepcao = !tipoCertificado.isEmpty() && q.value(6).toString() != u"P";
+    if (certificadoDaRecepcao) {
         lblNumeroCertificado->setText(tipoCertificado);
-        define("NUMERO_CERTIFICADO", q.value(5));
         habilitaRecepcao(true);
     } else {
         lblNumeroCertificado->setText(QStringLiteral("Número Certificado"));
@@ -1003,6 +1014,12 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::edtRecepcaoProdutoExit() {
         ID_RECEPCAO_ITEM_RASTREADO->setEnabled(true);
     }
     edtRastreamentoExit();
+    // After the tracking check: without a tracked item it empties the certificate, and the
+    // receipt's own (locked) certificate would be lost.
+    if (certificadoDaRecepcao) {
+        define("NUMERO_CERTIFICADO", q.value(5));
+        NUMERO_CERTIFICADO->refresh();
+    }
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::edtRastreamentoExit() {

@@ -107,11 +107,12 @@ private:
     void AbreLigacoes();
     void MostraLotesETerminais(bool lotesNaEtiqueta, bool controlaTerminal);
     void ExcluiLigacao(const QString &sql, const QVariant &id);
-    // Links the chosen ids to the line (`insere` takes :linha_mp and :ids), storing the line first.
+    // Links the chosen ids to the (already stored) line; `insere` takes :linha_mp and :ids.
     void LigaEscolhidos(const QString &insere, const QStringList &ids,
                         const std::function<void(db::Params &)> &mais);
-    // Stores the line, the links inserted by `insere` and commits them together.
-    void GravaLigacoes(const std::function<void()> &insere);
+    // Stores the line, then the link written by `escreve`.
+    void GravaLigacoes(const std::function<void()> &escreve);
+    // The line's own save, so that a new line has its key before it is linked.
     void GravaLinhaAntesDaLigacao();
     void MostraRastreado();
     void PreparaPesquisas();
