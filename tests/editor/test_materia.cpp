@@ -930,3 +930,49 @@ TEST_F(MateriaPrima, TheReceiptDecidesWhichOfSifCertificateAndTrackingThePlanner
               QStringLiteral("2:ABC:0"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
+// The option shows only on a line that asks for slaughter lots on labels and weighs its raw
+// material (the raw-material tab); imposed by the line it is checked and locked, left to the
+// planner it can be clicked, until the order has labels.
+TEST_F(MateriaPrima, TheLabelLotOptionIsImposedOrLeftAsTheLineSays) {
+    const struct {
+        const char *linha;
+        bool etiquetas;
+        bool visivel, marcado, habilitado;
+    } casos[] = {
+        {"pesagem = 0, lote_abate_etiqueta = 1, lote_abate_etiqueta_op = 0", false, false, false, true},
+        {"pesagem = 1, lote_abate_etiqueta = 0, lote_abate_etiqueta_op = 0", false, false, false, true},
+        {"pesagem = 1, lote_abate_etiqueta = 1, lote_abate_etiqueta_op = 0", false, true, true, false},
+        {"pesagem = 1, lote_abate_etiqueta = 1, lote_abate_etiqueta_op = 1", false, true, false, true},
+        {"pesagem = 1, lote_abate_etiqueta = 1, lote_abate_etiqueta_op = 1", true, true, false, false},
+    };
+    for (const auto &c : casos) {
+        database->exec(QStringLiteral("update tavro_pcp.linha_producao set %1 where id_linha_producao = 1;"
+                                      "update tavro_pcp.tabela_pcp set lote_abate_etiqueta = 0")
+                           .arg(QString::fromLatin1(c.linha)));
+        database->exec(c.etiquetas
+                           ? "insert into tavro_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, peso) "
+                             "values (1, 1, 10) on conflict do nothing"
+                           : "delete from tavro_pcp.lote_entrada");
+        bool clicou = false;
+        edita(1, 1, [&](Ed &ed) {
+            auto *opcao = ed.chkObrigatorioLoteAbateNasEtiquetasProduzidas;
+            EXPECT_EQ(ed.PageControl1->isTabVisible(ed.PageControl1->indexOf(ed.tsMateriaPrima)),
+                      QString::fromLatin1(c.linha).startsWith(u"pesagem = 1"))
+                << c.linha;
+            EXPECT_EQ(opcao->isVisible(), c.visivel) << c.linha;
+            EXPECT_EQ(opcao->isChecked(), c.marcado) << c.linha << c.etiquetas;
+            EXPECT_EQ(opcao->isEnabled(), c.habilitado) << c.linha << c.etiquetas;
+            // left to the planner: the click is stored with the order
+            if (opcao->isVisible() && opcao->isEnabled()) {
+                clicou = true;
+                QTest::mouseClick(opcao, Qt::LeftButton, {}, QPoint(4, opcao->height() / 2));
+                EXPECT_TRUE(opcao->isChecked());
+                QTest::mouseClick(ed.B_Grava, Qt::LeftButton);
+            }
+        });
+        EXPECT_EQ(sql("select lote_abate_etiqueta from tavro_pcp.tabela_pcp where id_tabela_pcp = 1"),
+                  clicou ? QStringLiteral("1") : QStringLiteral("0"))
+            << c.linha << c.etiquetas;
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
