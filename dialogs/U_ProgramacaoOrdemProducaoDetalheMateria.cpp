@@ -1,5 +1,6 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateria.h"
 #include "dialogs/CampoLinha.h"
+#include "dialogs/ConsultasOrdem.h"
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/ColunasLeitura.h"
@@ -15,12 +16,17 @@
 #include "platform/grid/Grid.h"
 #include "session/Session.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,17 +56,17 @@ TF_ProgramacaoOrdemProducaoDetalheMateria::TF_ProgramacaoOrdemProducaoDetalheMat
     auto *v = new QVBoxLayout(pnlContainer);
     auto *form = new QFormLayout;
     v->addLayout(form);
-    auto linha = [](QFormLayout *f, const QString &rotulo, QWidget *campo, QWidget *extra = nullptr) {
+    // Each field in a row of its own, where its lookup button can stand beside it.
+    auto linha = [](QFormLayout *f, const QString &rotulo, QWidget *campo,
+                    QWidget *extra = nullptr) -> QLabel * {
         auto *lbl = new QLabel(rotulo);
         lbl->setBuddy(campo);
-        if (!extra) {
-            f->addRow(lbl, campo);
-            return;
-        }
         auto *h = new QHBoxLayout;
         h->addWidget(campo);
-        h->addWidget(extra, 1);
+        if (extra)
+            h->addWidget(extra, 1);
         f->addRow(lbl, h);
+        return lbl;
     };
     CODIGO_PRODUTO = Campo<db::DBEdit>(pnlContainer, "CODIGO_PRODUTO");
     DESCRICAO_PRODUTO = Campo<QLabel>(pnlContainer, "DESCRICAO_PRODUTO");
@@ -108,12 +114,10 @@ TF_ProgramacaoOrdemProducaoDetalheMateria::TF_ProgramacaoOrdemProducaoDetalheMat
     ID_RECEPCAO_ITEM_RASTREADO = Campo<db::DBEdit>(pnlContainer, "ID_RECEPCAO_ITEM_RASTREADO");
     linha(fd, QStringLiteral("Placa"), PLACA);
     linha(fd, QStringLiteral("Observação"), OBSERVACAO);
-    linha(fd, QStringLiteral("SIF"), SIF);
-    linha(fd, QStringLiteral("Número Certificado"), NUMERO_CERTIFICADO);
+    lblSIF = linha(fd, QStringLiteral("SIF"), SIF);
+    lblNumeroCertificado = linha(fd, QStringLiteral("Número Certificado"), NUMERO_CERTIFICADO);
     linha(fd, QStringLiteral("ID Rastreamento"), ID_RECEPCAO_ITEM_RASTREADO);
-    lblSIF = qobject_cast<QLabel *>(fd->labelForField(SIF));
     lblSIF->setObjectName(QStringLiteral("lblSIF"));
-    lblNumeroCertificado = qobject_cast<QLabel *>(fd->labelForField(NUMERO_CERTIFICADO));
     lblNumeroCertificado->setObjectName(QStringLiteral("lblNumeroCertificado"));
     gbProdutoRastreado = Campo<QGroupBox>(pnlContainer, "gbProdutoRastreado");
     gbProdutoRastreado->setTitle(QStringLiteral("Produto Rastreado"));
@@ -393,6 +397,8 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::FormShow() {
     if (!MainTable)
         return;
     m_fonte->setDataSet(MainTable);
+    // A line locked by the last one opened is open again; the steps below decide each control.
+    habilitaControles(pnlContainer, true);
     // Production already entered: the establishment number stays.
     {
         db::Query q(DataBase(), QStringLiteral("select 1 from tavro_pcp.lote_entrada e"
@@ -475,6 +481,27 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::FormShow() {
     lblPecuarista->setText(Valor("PECUARISTA").toString());
     edtRecepcaoProdutoExit();
     CODIGO_PRODUTO->setFocus();
+    // Weighed on the deboning floor: only the quantity and new slaughter lots may still change.
+    if (consultas_ordem::existePesagemDesossa(Valor("ID_ORDEM_PRODUCAO"))) {
+        habilitaControles(pnlContainer, false);
+        for (QWidget *w :
+             {static_cast<QWidget *>(b_incluiMateriaPrima), static_cast<QWidget *>(edtLinhaProducaoAbate),
+              static_cast<QWidget *>(btnLinhaProducaoAbate)})
+            w->setEnabled(true);
+        QUANTIDADE->setFocus();
+    }
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::habilitaControles(QWidget *container, bool habilita) {
+    for (QWidget *w : container->findChildren<QWidget *>()) {
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractButton *>(w) ||
+            qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractItemView *>(w) ||
+            qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QTextEdit *>(w) ||
+            qobject_cast<QPlainTextEdit *>(w))
+            w->setEnabled(habilita);
+    }
+    // The pieces of a line with weighings can still be corrected.
+    QUANTIDADE->setEnabled(true);
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::AbreProcedencias() {
@@ -1071,9 +1098,10 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::edtRastreamentoExit() {
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::PreparaPesquisas() {
-    // F3 (or F4) in a code field opens its lookup; the chosen value runs the field's leave check.
+    // F3 (or F4) in a code field, or its button, opens its lookup; the chosen value runs the
+    // field's leave check.
     auto pesquisa = [this](db::DBEdit *campo, std::function<QString()> sql, PesquisaOpcoes opcoes = {}) {
-        TeclasPesquisa(campo, [this, campo, sql, opcoes] {
+        auto abre = [this, campo, sql, opcoes] {
             if (!campo->isEnabled() || campo->isReadOnly() || !MainTable)
                 return;
             const QString texto = sql();
@@ -1081,10 +1109,13 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::PreparaPesquisas() {
                 return;
             F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("op"), Valor("ID_TABELA_PCP"));
             PesquisaCampo(*campo, texto, opcoes);
-        });
+        };
+        TeclasPesquisa(campo, abre);
+        BotaoPesquisa(campo, abre);
     };
     pesquisa(CODIGO_PRODUTO, [] { return SqlProdutos(true); });
-    pesquisa(NUMERO_LOTE_PRODUCAO, [this] {
+    // Typed as QString: a deduced type would be a builder over temporaries gone at the return.
+    pesquisa(NUMERO_LOTE_PRODUCAO, [this]() -> QString {
         return QStringLiteral(
                    "select pl.numero_lote as \"Número do Lote\", pl.descricao as \"Descrição\","
                    "       cast(pl.origem as text) as \"Origem\", cast(pl.operacao as text) as \"Operação\""
@@ -1198,4 +1229,48 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::PreparaPesquisas() {
                      " where t.id_tabela_pcp = :op order by x.sequencia, ps.id_processo");
              },
              {1, 1, 1, {}});
+}
+
+namespace {
+// The row layout that holds `w`, looked for under `l`.
+QBoxLayout *CaixaDe(QLayout *l, QWidget *w) {
+    if (auto *b = qobject_cast<QBoxLayout *>(l); b && b->indexOf(w) >= 0)
+        return b;
+    for (int i = 0; i < l->count(); ++i)
+        if (QLayout *sub = l->itemAt(i)->layout())
+            if (QBoxLayout *r = CaixaDe(sub, w))
+                return r;
+    return nullptr;
+}
+
+// Keeps a lookup button shown and enabled as its field is.
+class SegueCampo : public QObject {
+public:
+    SegueCampo(QWidget *campo, QWidget *botao) : QObject(botao), m_botao(botao) {
+        campo->installEventFilter(this);
+    }
+    bool eventFilter(QObject *o, QEvent *e) override {
+        auto *campo = static_cast<QWidget *>(o);
+        if (e->type() == QEvent::EnabledChange)
+            m_botao->setEnabled(campo->isEnabled());
+        else if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)
+            m_botao->setVisible(!campo->isHidden());
+        return false;
+    }
+
+private:
+    QWidget *m_botao;
+};
+} // namespace
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::BotaoPesquisa(db::DBEdit *campo, std::function<void()> abre) {
+    auto *b = new QToolButton(campo->parentWidget());
+    b->setObjectName(QStringLiteral("btn") + campo->objectName());
+    b->setText(QStringLiteral("..."));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setEnabled(campo->isEnabled());
+    new SegueCampo(campo, b);
+    if (QBoxLayout *caixa = CaixaDe(campo->parentWidget()->layout(), campo))
+        caixa->insertWidget(caixa->indexOf(campo) + 1, b);
+    connect(b, &QToolButton::clicked, this, [abre] { guard::run(abre); });
 }

@@ -93,6 +93,8 @@ public:
     void edtRecepcaoProdutoExit();
     void edtRastreamentoExit();
 
+    // Every edit, box, button and grid inside `container` takes `habilita`; the quantity stays open.
+    void habilitaControles(QWidget *container, bool habilita);
     void aplicaProcedencia();
     void limpaDataAbateSemLote();
     void edtProdutoExit();
@@ -116,6 +118,8 @@ private:
     void GravaLinhaAntesDaLigacao();
     void MostraRastreado();
     void PreparaPesquisas();
+    // The field's lookup button ("btn" + its name), beside it, shown and enabled as it is.
+    void BotaoPesquisa(db::DBEdit *campo, std::function<void()> abre);
     // Company and order settings read at opening.
     bool m_relacionaRecepcao = false, m_certificadoRecepcao = false, m_obrigaRecepcao = false;
     QVariant Valor(const char *campo) const;

@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -585,25 +586,44 @@ TEST_F(MateriaPrima, ADestinationTickedOnANewLineStoresTheLineOnceAndInvertingSw
 }
 
 // Without slaughter lots on the labels nor terminal control the page control goes and the
-// window is the short one.
-TEST_F(MateriaPrima, WithoutLabelLotsNorTerminalsTheLinkPagesGo) {
+// window is the short one, its panels scrolled. A line weighed on the deboning floor opens locked
+// but for its quantity and new slaughter lots; the next line opens free again.
+TEST_F(MateriaPrima, WithoutLabelLotsNorTerminalsTheLinkPagesGoAndAWeighedLineIsLocked) {
     database->exec(R"(
         insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, sequencial_produto,
             quantidade) values (1, 1, 1, 90, 3);
     )");
-    edita(1, 1, [&](Ed &ed) {
-        ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
-        onNextModal(
-            [&](QWidget *w) {
-                auto &d = static_cast<Materia &>(*w);
-                EXPECT_FALSE(d.pgLoteAbate->isVisible());
-                EXPECT_TRUE(d.pnlLoteAbate->isVisible());
-                EXPECT_EQ(d.pgLoteAbate->indexOf(d.tsMaquinaTerminal), -1);
-                d.reject();
-            },
-            &ed);
-        QTest::mouseClick(ed.b_alteraMateriaPrima, Qt::LeftButton);
-    });
+    for (const bool pesada : {true, false}) {
+        database->exec(pesada
+                           ? "insert into tavro_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, "
+                             "numero, peso, forma_entrada) values (1, 1, 1, 100, 'A')"
+                           : "delete from tavro_pec.pesagem_desossa");
+        edita(1, 1, [&](Ed &ed) {
+            ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+            onNextModal(
+                [&](QWidget *w) {
+                    auto &d = static_cast<Materia &>(*w);
+                    EXPECT_FALSE(d.pgLoteAbate->isVisible());
+                    EXPECT_TRUE(d.pnlLoteAbate->isVisible());
+                    EXPECT_EQ(d.pgLoteAbate->indexOf(d.tsMaquinaTerminal), -1);
+                    EXPECT_EQ(d.height(), 699);
+                    // the lowest box can be scrolled to
+                    auto *rolagem = d.findChild<QScrollArea *>(QStringLiteral("scrContainer"));
+                    ASSERT_TRUE(rolagem);
+                    rolagem->ensureWidgetVisible(d.IGNORA_LEITURA_ETIQUETA);
+                    EXPECT_FALSE(d.IGNORA_LEITURA_ETIQUETA->visibleRegion().isEmpty());
+                    EXPECT_TRUE(d.QUANTIDADE->isEnabled());
+                    EXPECT_TRUE(d.b_incluiMateriaPrima->isEnabled());
+                    for (const char *nome : {"CODIGO_PRODUTO", "btnCODIGO_PRODUTO", "ID_PROCEDENCIA", "PLACA",
+                                             "NUMERO_LOTE_PRODUCAO", "IGNORA_PESAGEM_CONFERENCIA"})
+                        EXPECT_EQ(d.findChild<QWidget *>(QString::fromLatin1(nome))->isEnabled(), !pesada)
+                            << nome << pesada;
+                    d.reject();
+                },
+                &ed);
+            QTest::mouseClick(ed.b_alteraMateriaPrima, Qt::LeftButton);
+        });
+    }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
@@ -974,5 +994,67 @@ TEST_F(MateriaPrima, TheLabelLotOptionIsImposedOrLeftAsTheLineSays) {
                   clicou ? QStringLiteral("1") : QStringLiteral("0"))
             << c.linha << c.etiquetas;
     }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The code fields look up by F3, F4 or their button; the chosen row runs the field's check.
+TEST_F(MateriaPrima, TheCodeFieldsLookUpByKeyOrButton) {
+    edita(1, 1, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+        EXPECT_TRUE(gravaMateria(ed, ed.b_incluiMateriaPrima, [&](Materia &d) {
+            for (const char *campo : {"CODIGO_PRODUTO", "NUMERO_LOTE_PRODUCAO", "ID_PROCEDENCIA",
+                                      "NUMERO_LOTE", "ID_LINHA_PRODUCAO_ABATE", "ID_RECEPCAO_PRODUTO",
+                                      "ID_RECEPCAO_ITEM_RASTREADO", "ID_PROCESSO"})
+                EXPECT_TRUE(d.findChild<QToolButton *>(QStringLiteral("btn") + QString::fromLatin1(campo)))
+                    << campo;
+            // the first row offered is chosen; gives how many were offered
+            const auto escolhe = [&](const std::function<void()> &abre) {
+                int oferecidas = -1;
+                onNextModal(
+                    [&](QWidget *w) {
+                        auto *l = qobject_cast<TF_PesquisaGlobal5 *>(w);
+                        ASSERT_TRUE(l);
+                        oferecidas = l->Query->recordCount();
+                        l->b_ok->click();
+                    },
+                    &d);
+                abre();
+                QApplication::setActiveWindow(&d);
+                return oferecidas;
+            };
+            const auto tecla = [&](const char *campo, Qt::Key k) {
+                return [&d, campo, k] {
+                    QWidget *e = d.findChild<QWidget *>(QString::fromLatin1(campo));
+                    e->setFocus();
+                    QTest::keyClick(e, k);
+                };
+            };
+            const auto botao = [&](const char *campo) {
+                return [&d, campo] {
+                    QTest::mouseClick(
+                        d.findChild<QToolButton *>(QStringLiteral("btn") + QString::fromLatin1(campo)),
+                        Qt::LeftButton);
+                };
+            };
+            EXPECT_EQ(escolhe(tecla("CODIGO_PRODUTO", Qt::Key_F3)), 1) << "the family's raw material";
+            EXPECT_EQ(d.DESCRICAO_PRODUTO->text(), QStringLiteral("Dianteiro"));
+            EXPECT_EQ(escolhe(tecla("NUMERO_LOTE_PRODUCAO", Qt::Key_F4)), 2) << "the production lots";
+            EXPECT_EQ(d.DESCRICAO_LOTE->text(), QStringLiteral("Produção"));
+            EXPECT_EQ(escolhe(botao("ID_PROCEDENCIA")), 2);
+            EXPECT_EQ(d.DESCRICAO_PROCEDENCIA->text(), QStringLiteral("Própria"));
+            EXPECT_EQ(d.lblValorizacaoCusto->text(), QStringLiteral("ABATE DO DIA SELECIONADO"));
+            // a button stands as its field: the tracking id is closed without a tracked receipt
+            EXPECT_FALSE(d.ID_RECEPCAO_ITEM_RASTREADO->isEnabled());
+            EXPECT_FALSE(
+                d.findChild<QToolButton *>(QStringLiteral("btnID_RECEPCAO_ITEM_RASTREADO"))->isEnabled());
+            EXPECT_FALSE(d.findChild<QToolButton *>(QStringLiteral("btnID_PROCESSO"))->isVisible())
+                << "no stages on the line";
+            digita(&d, "QUANTIDADE", QStringLiteral("6"));
+            digita(&d, "DATA_ABATE", QStringLiteral("05/03/2024"));
+        })) << textos().join(u'|').toStdString();
+    });
+    EXPECT_EQ(sql("select sequencial_produto || ':' || id_parametro_lote || ':' || id_procedencia || ':' || "
+                  "quantidade from tavro_pcp.ordem_producao"),
+              QStringLiteral("90:1:1:6"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
