@@ -1007,21 +1007,7 @@ TEST_F(MateriaPrima, TheCodeFieldsLookUpByKeyOrButton) {
                                       "ID_RECEPCAO_ITEM_RASTREADO", "ID_PROCESSO"})
                 EXPECT_TRUE(d.findChild<QToolButton *>(QStringLiteral("btn") + QString::fromLatin1(campo)))
                     << campo;
-            // the first row offered is chosen; gives how many were offered
-            const auto escolhe = [&](const std::function<void()> &abre) {
-                int oferecidas = -1;
-                onNextModal(
-                    [&](QWidget *w) {
-                        auto *l = qobject_cast<TF_PesquisaGlobal5 *>(w);
-                        ASSERT_TRUE(l);
-                        oferecidas = l->Query->recordCount();
-                        l->b_ok->click();
-                    },
-                    &d);
-                abre();
-                QApplication::setActiveWindow(&d);
-                return oferecidas;
-            };
+            const auto escolhe = [&](const std::function<void()> &abre) { return escolhePrimeira(&d, abre); };
             const auto tecla = [&](const char *campo, Qt::Key k) {
                 return [&d, campo, k] {
                     QWidget *e = d.findChild<QWidget *>(QString::fromLatin1(campo));
