@@ -1,5 +1,6 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheMateria.h"
 #include "dialogs/CampoLinha.h"
+#include "dialogs/ConsultasOrdem.h"
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/ColunasLeitura.h"
@@ -15,11 +16,17 @@
 #include "platform/grid/Grid.h"
 #include "session/Session.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,22 +45,28 @@ TF_ProgramacaoOrdemProducaoDetalheMateria::TF_ProgramacaoOrdemProducaoDetalheMat
     resize(640, 699);
     m_fonte = new db::DataSource(this);
 
-    pnlContainer = Campo<QWidget>(ClientArea, "pnlContainer");
-    ClientLayout->addWidget(pnlContainer);
+    // The panels scroll inside the asked window height instead of stretching the window past it.
+    auto *rolagem = Campo<QScrollArea>(ClientArea, "scrContainer");
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ClientLayout->addWidget(rolagem);
+    pnlContainer = Campo<QWidget>(rolagem, "pnlContainer");
+    rolagem->setWidget(pnlContainer);
     auto *v = new QVBoxLayout(pnlContainer);
     auto *form = new QFormLayout;
     v->addLayout(form);
-    auto linha = [](QFormLayout *f, const QString &rotulo, QWidget *campo, QWidget *extra = nullptr) {
+    // Each field in a row of its own, where its lookup button can stand beside it.
+    auto linha = [](QFormLayout *f, const QString &rotulo, QWidget *campo,
+                    QWidget *extra = nullptr) -> QLabel * {
         auto *lbl = new QLabel(rotulo);
         lbl->setBuddy(campo);
-        if (!extra) {
-            f->addRow(lbl, campo);
-            return;
-        }
         auto *h = new QHBoxLayout;
         h->addWidget(campo);
-        h->addWidget(extra, 1);
+        if (extra)
+            h->addWidget(extra, 1);
         f->addRow(lbl, h);
+        return lbl;
     };
     CODIGO_PRODUTO = Campo<db::DBEdit>(pnlContainer, "CODIGO_PRODUTO");
     DESCRICAO_PRODUTO = Campo<QLabel>(pnlContainer, "DESCRICAO_PRODUTO");
@@ -101,12 +114,10 @@ TF_ProgramacaoOrdemProducaoDetalheMateria::TF_ProgramacaoOrdemProducaoDetalheMat
     ID_RECEPCAO_ITEM_RASTREADO = Campo<db::DBEdit>(pnlContainer, "ID_RECEPCAO_ITEM_RASTREADO");
     linha(fd, QStringLiteral("Placa"), PLACA);
     linha(fd, QStringLiteral("Observação"), OBSERVACAO);
-    linha(fd, QStringLiteral("SIF"), SIF);
-    linha(fd, QStringLiteral("Número Certificado"), NUMERO_CERTIFICADO);
+    lblSIF = linha(fd, QStringLiteral("SIF"), SIF);
+    lblNumeroCertificado = linha(fd, QStringLiteral("Número Certificado"), NUMERO_CERTIFICADO);
     linha(fd, QStringLiteral("ID Rastreamento"), ID_RECEPCAO_ITEM_RASTREADO);
-    lblSIF = qobject_cast<QLabel *>(fd->labelForField(SIF));
     lblSIF->setObjectName(QStringLiteral("lblSIF"));
-    lblNumeroCertificado = qobject_cast<QLabel *>(fd->labelForField(NUMERO_CERTIFICADO));
     lblNumeroCertificado->setObjectName(QStringLiteral("lblNumeroCertificado"));
     gbProdutoRastreado = Campo<QGroupBox>(pnlContainer, "gbProdutoRastreado");
     gbProdutoRastreado->setTitle(QStringLiteral("Produto Rastreado"));
@@ -386,6 +397,8 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::FormShow() {
     if (!MainTable)
         return;
     m_fonte->setDataSet(MainTable);
+    // A line locked by the last one opened is open again; the steps below decide each control.
+    habilitaControles(pnlContainer, true);
     // Production already entered: the establishment number stays.
     {
         db::Query q(DataBase(), QStringLiteral("select 1 from tavro_pcp.lote_entrada e"
@@ -468,6 +481,27 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::FormShow() {
     lblPecuarista->setText(Valor("PECUARISTA").toString());
     edtRecepcaoProdutoExit();
     CODIGO_PRODUTO->setFocus();
+    // Weighed on the deboning floor: only the quantity and new slaughter lots may still change.
+    if (consultas_ordem::existePesagemDesossa(Valor("ID_ORDEM_PRODUCAO"))) {
+        habilitaControles(pnlContainer, false);
+        for (QWidget *w :
+             {static_cast<QWidget *>(b_incluiMateriaPrima), static_cast<QWidget *>(edtLinhaProducaoAbate),
+              static_cast<QWidget *>(btnLinhaProducaoAbate)})
+            w->setEnabled(true);
+        QUANTIDADE->setFocus();
+    }
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::habilitaControles(QWidget *container, bool habilita) {
+    for (QWidget *w : container->findChildren<QWidget *>()) {
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractButton *>(w) ||
+            qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractItemView *>(w) ||
+            qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QTextEdit *>(w) ||
+            qobject_cast<QPlainTextEdit *>(w))
+            w->setEnabled(habilita);
+    }
+    // The pieces of a line with weighings can still be corrected.
+    QUANTIDADE->setEnabled(true);
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::AbreProcedencias() {
@@ -489,12 +523,11 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::exibeProcedenciasPermitidas() {
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::GravaLinhaAntesDaLigacao() {
-    // The line is stored and marked so: its later save updates it, never inserts it again.
+    // The line's own save, rules and hand-over to the items included; stored and marked so, its
+    // later save updates it. A refusal leaves what the planner typed on the screen.
     if (!MainTable->editing())
         return;
-    MainTable->post();
-    MainTable->applyUpdates();
-    MainTable->commitUpdates();
+    Grava();
     MainTable->edit();
 }
 
@@ -746,8 +779,8 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::AbreLigacoes() {
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::GravaLigacoes(const std::function<void()> &escreve) {
-    db::Transaction tx(MainTable->database(), {MainTable});
     GravaLinhaAntesDaLigacao();
+    db::Transaction tx(DataBase());
     escreve();
     tx.commit();
 }
@@ -777,6 +810,7 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::incluiLotesAbate() {
         DATA_ABATE->setFocus();
         Abort();
     }
+    GravaLinhaAntesDaLigacao();
     TF_PesquisaMultiplaSelecao5 pesquisa(this);
     pesquisa.Parametros.setFloat(QStringLiteral("linha"), linha);
     pesquisa.Parametros.setDate(QStringLiteral("data"), Valor("DATA_ABATE"));
@@ -802,14 +836,14 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::LigaEscolhidos(
     const QString &insere, const QStringList &ids, const std::function<void(db::Params &)> &mais) {
     if (ids.isEmpty())
         return;
-    GravaLigacoes([&] {
-        db::Query q(DataBase(), insere);
-        q.params().setFloat(QStringLiteral("linha_mp"), Valor("ID_ORDEM_PRODUCAO"));
-        q.params().setText(QStringLiteral("ids"), u'{' + ids.join(u',') + u'}');
-        if (mais)
-            mais(q.params());
-        q.execSql();
-    });
+    db::Transaction tx(DataBase());
+    db::Query q(DataBase(), insere);
+    q.params().setFloat(QStringLiteral("linha_mp"), Valor("ID_ORDEM_PRODUCAO"));
+    q.params().setText(QStringLiteral("ids"), u'{' + ids.join(u',') + u'}');
+    if (mais)
+        mais(q.params());
+    q.execSql();
+    tx.commit();
     AbreLigacoes();
 }
 
@@ -842,6 +876,7 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::excluiLoteAbate() {
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::incluiTerminais() {
+    GravaLinhaAntesDaLigacao();
     TF_PesquisaMultiplaSelecao5 pesquisa(this);
     const std::optional<QStringList> terminais =
         pesquisa.Open(QStringLiteral("select id_parametro_balanca as \"Código\", nome_alias as \"Terminal\""
@@ -956,8 +991,11 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::edtRecepcaoProdutoExit() {
                    {msg::Button::Ok},
                    msg::Button::Ok},
                   this);
+        // Not kept: a receipt of another company would go on to the store.
+        define("ID_RECEPCAO_PRODUTO", QVariant());
         define("NOME_FORNECEDOR", QVariant());
         define("PECUARISTA_GRID", QVariant());
+        ID_RECEPCAO_PRODUTO->refresh();
         NOME_FORNECEDOR->clear();
         lblPecuarista->hide();
         return;
@@ -982,9 +1020,9 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::edtRecepcaoProdutoExit() {
         ID_RECEPCAO_ITEM_RASTREADO->setEnabled(true);
     }
     const QString tipoCertificado = q.value(4).toString();
-    if (!tipoCertificado.isEmpty() && q.value(6).toString() != u"P") {
+    const bool certificadoDaRecepcao = !tipoCertificado.isEmpty() && q.value(6).toString() != u"P";
+    if (certificadoDaRecepcao) {
         lblNumeroCertificado->setText(tipoCertificado);
-        define("NUMERO_CERTIFICADO", q.value(5));
         habilitaRecepcao(true);
     } else {
         lblNumeroCertificado->setText(QStringLiteral("Número Certificado"));
@@ -1003,6 +1041,12 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::edtRecepcaoProdutoExit() {
         ID_RECEPCAO_ITEM_RASTREADO->setEnabled(true);
     }
     edtRastreamentoExit();
+    // After the tracking check: without a tracked item it empties the certificate, and the
+    // receipt's own (locked) certificate would be lost.
+    if (certificadoDaRecepcao) {
+        define("NUMERO_CERTIFICADO", q.value(5));
+        NUMERO_CERTIFICADO->refresh();
+    }
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::edtRastreamentoExit() {
@@ -1054,9 +1098,10 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::edtRastreamentoExit() {
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::PreparaPesquisas() {
-    // F3 (or F4) in a code field opens its lookup; the chosen value runs the field's leave check.
+    // F3 (or F4) in a code field, or its button, opens its lookup; the chosen value runs the
+    // field's leave check.
     auto pesquisa = [this](db::DBEdit *campo, std::function<QString()> sql, PesquisaOpcoes opcoes = {}) {
-        TeclasPesquisa(campo, [this, campo, sql, opcoes] {
+        auto abre = [this, campo, sql, opcoes] {
             if (!campo->isEnabled() || campo->isReadOnly() || !MainTable)
                 return;
             const QString texto = sql();
@@ -1064,10 +1109,13 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::PreparaPesquisas() {
                 return;
             F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("op"), Valor("ID_TABELA_PCP"));
             PesquisaCampo(*campo, texto, opcoes);
-        });
+        };
+        TeclasPesquisa(campo, abre);
+        BotaoPesquisa(campo, abre);
     };
     pesquisa(CODIGO_PRODUTO, [] { return SqlProdutos(true); });
-    pesquisa(NUMERO_LOTE_PRODUCAO, [this] {
+    // Typed as QString: a deduced type would be a builder over temporaries gone at the return.
+    pesquisa(NUMERO_LOTE_PRODUCAO, [this]() -> QString {
         return QStringLiteral(
                    "select pl.numero_lote as \"Número do Lote\", pl.descricao as \"Descrição\","
                    "       cast(pl.origem as text) as \"Origem\", cast(pl.operacao as text) as \"Operação\""
@@ -1181,4 +1229,48 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::PreparaPesquisas() {
                      " where t.id_tabela_pcp = :op order by x.sequencia, ps.id_processo");
              },
              {1, 1, 1, {}});
+}
+
+namespace {
+// The row layout that holds `w`, looked for under `l`.
+QBoxLayout *CaixaDe(QLayout *l, QWidget *w) {
+    if (auto *b = qobject_cast<QBoxLayout *>(l); b && b->indexOf(w) >= 0)
+        return b;
+    for (int i = 0; i < l->count(); ++i)
+        if (QLayout *sub = l->itemAt(i)->layout())
+            if (QBoxLayout *r = CaixaDe(sub, w))
+                return r;
+    return nullptr;
+}
+
+// Keeps a lookup button shown and enabled as its field is.
+class SegueCampo : public QObject {
+public:
+    SegueCampo(QWidget *campo, QWidget *botao) : QObject(botao), m_botao(botao) {
+        campo->installEventFilter(this);
+    }
+    bool eventFilter(QObject *o, QEvent *e) override {
+        auto *campo = static_cast<QWidget *>(o);
+        if (e->type() == QEvent::EnabledChange)
+            m_botao->setEnabled(campo->isEnabled());
+        else if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)
+            m_botao->setVisible(!campo->isHidden());
+        return false;
+    }
+
+private:
+    QWidget *m_botao;
+};
+} // namespace
+
+void TF_ProgramacaoOrdemProducaoDetalheMateria::BotaoPesquisa(db::DBEdit *campo, std::function<void()> abre) {
+    auto *b = new QToolButton(campo->parentWidget());
+    b->setObjectName(QStringLiteral("btn") + campo->objectName());
+    b->setText(QStringLiteral("..."));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setEnabled(campo->isEnabled());
+    new SegueCampo(campo, b);
+    if (QBoxLayout *caixa = CaixaDe(campo->parentWidget()->layout(), campo))
+        caixa->insertWidget(caixa->indexOf(campo) + 1, b);
+    connect(b, &QToolButton::clicked, this, [abre] { guard::run(abre); });
 }

@@ -93,6 +93,8 @@ public:
     void edtRecepcaoProdutoExit();
     void edtRastreamentoExit();
 
+    // Every edit, box, button and grid inside `container` takes `habilita`; the quantity stays open.
+    void habilitaControles(QWidget *container, bool habilita);
     void aplicaProcedencia();
     void limpaDataAbateSemLote();
     void edtProdutoExit();
@@ -107,14 +109,17 @@ private:
     void AbreLigacoes();
     void MostraLotesETerminais(bool lotesNaEtiqueta, bool controlaTerminal);
     void ExcluiLigacao(const QString &sql, const QVariant &id);
-    // Links the chosen ids to the line (`insere` takes :linha_mp and :ids), storing the line first.
+    // Links the chosen ids to the (already stored) line; `insere` takes :linha_mp and :ids.
     void LigaEscolhidos(const QString &insere, const QStringList &ids,
                         const std::function<void(db::Params &)> &mais);
-    // Stores the line, the links inserted by `insere` and commits them together.
-    void GravaLigacoes(const std::function<void()> &insere);
+    // Stores the line, then the link written by `escreve`.
+    void GravaLigacoes(const std::function<void()> &escreve);
+    // The line's own save, so that a new line has its key before it is linked.
     void GravaLinhaAntesDaLigacao();
     void MostraRastreado();
     void PreparaPesquisas();
+    // The field's lookup button ("btn" + its name), beside it, shown and enabled as it is.
+    void BotaoPesquisa(db::DBEdit *campo, std::function<void()> abre);
     // Company and order settings read at opening.
     bool m_relacionaRecepcao = false, m_certificadoRecepcao = false, m_obrigaRecepcao = false;
     QVariant Valor(const char *campo) const;

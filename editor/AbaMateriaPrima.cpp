@@ -5,12 +5,14 @@
 #include "editor/MateriaPrimaSql.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
 #include "platform/core/Guard.h"
+#include "platform/db/DataControls.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/UpdateSql.h"
 #include "session/Session.h"
 #include "session/U_TAVRO.h"
 
+#include <QTabWidget>
 #include <QToolButton>
 
 using materia_sql::Sim;
@@ -366,4 +368,33 @@ void AbaMateriaPrima::DepoisDeGravar(bool excluindo) {
                         m_ed.MainTable->fieldByName(QStringLiteral("ID_TABELA_PCP")).value());
     q.execSql();
     m_itensAlterados = true;
+}
+
+void AbaMateriaPrima::HabilitaLoteAbateEtiqueta() {
+    db::DataSet &ordem = *m_ed.MainTable;
+    db::DataSet &linha = *m_ed.Q_Linha;
+    auto num = [](const QVariant &v) { return v.isNull() ? 0 : int(v.toDouble()); };
+    materia::EntradaLoteEtiqueta e;
+    e.loteAbateEtiqueta = num(Valor(linha, "LOTE_ABATE_ETIQUETA"));
+    e.loteAbateEtiquetaOp = num(Valor(linha, "LOTE_ABATE_ETIQUETA_OP"));
+    e.loteAbateEtiquetaOpDefault = num(Valor(linha, "LOTE_ABATE_ETIQUETA_OP_DEFAULT"));
+    e.abaMateriaVisivel = m_ed.PageControl1->isTabVisible(m_ed.PageControl1->indexOf(m_ed.tsMateriaPrima));
+    e.ordemNova = Valor(ordem, "DESCRICAO").toString().isEmpty();
+    {
+        db::Query q(DataBase(), QStringLiteral("select exists (select 1 from tavro_pcp.lote_entrada"
+                                               " where id_tabela_pcp = :op)"));
+        q.params().setFloat(QStringLiteral("op"), Valor(ordem, "ID_TABELA_PCP"));
+        q.open();
+        e.temLotesEntrada = Sim(q, "exists");
+    }
+    const materia::LoteEtiqueta r = materia::DecideLoteEtiqueta(e);
+    db::DBCheckBox *opcao = m_ed.chkObrigatorioLoteAbateNasEtiquetasProduzidas;
+    if (r.marcado) {
+        if (ordem.editing())
+            ordem.fieldByName(QStringLiteral("LOTE_ABATE_ETIQUETA")).setValue(*r.marcado ? 1 : 0);
+        opcao->refresh();
+        opcao->setChecked(*r.marcado);
+    }
+    opcao->setVisible(r.visivel);
+    opcao->setEnabled(r.habilitado);
 }

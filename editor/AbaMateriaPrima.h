@@ -29,6 +29,8 @@ public:
     void Atualiza();
     // Rebuilds the raw material from the items' technical sheets and reopens the list.
     void atualizaMateriaPrima();
+    // Shows, checks and locks "Obrigatório Lote Abate nas Etiquetas produzidas" as the line says.
+    void HabilitaLoteAbateEtiqueta();
 
     // The order's items whose product has no technical sheet (codes joined with ", ").
     static QString ProdutosSemFicha(const QVariant &idTabelaPcp);

@@ -281,4 +281,25 @@ QVariant EspecieDesfeita(const QVariant &novo) {
     return novo.toString() != u"E" ? QStringLiteral("E") : QStringLiteral("I");
 }
 
+LoteEtiqueta DecideLoteEtiqueta(const EntradaLoteEtiqueta &e) {
+    LoteEtiqueta r;
+    if (e.loteAbateEtiqueta == 0 || !e.abaMateriaVisivel) {
+        r.marcado = false;
+        return r;
+    }
+    r.visivel = true;
+    if (e.loteAbateEtiqueta == 1 && e.loteAbateEtiquetaOp == 0) {
+        // the line imposes it
+        r.marcado = true;
+        r.habilitado = false;
+    } else if (e.loteAbateEtiqueta == 1 && e.loteAbateEtiquetaOp == 1) {
+        if (e.ordemNova)
+            r.marcado = e.loteAbateEtiquetaOpDefault == 1;
+    }
+    // Once labels exist the choice they were made under stays.
+    if (r.habilitado && e.temLotesEntrada)
+        r.habilitado = false;
+    return r;
+}
+
 } // namespace materia

@@ -147,4 +147,18 @@ std::optional<Recusa> ValidaInsumo(const Insumo &i, const FatosInsumo &f, SaidaI
 QVariant DescartarDesfeito(const QVariant &novo);
 QVariant EspecieDesfeita(const QVariant &novo);
 
+// The "Obrigatório Lote Abate nas Etiquetas produzidas" option at show, from the line's settings.
+struct EntradaLoteEtiqueta {
+    int loteAbateEtiqueta = 0, loteAbateEtiquetaOp = 0, loteAbateEtiquetaOpDefault = 0;
+    bool abaMateriaVisivel = false;
+    bool ordemNova = false;       // the order has no description yet
+    bool temLotesEntrada = false; // labels were already produced for the order
+};
+struct LoteEtiqueta {
+    bool visivel = false;
+    bool habilitado = true;
+    std::optional<bool> marcado; // none: the order's value stays
+};
+LoteEtiqueta DecideLoteEtiqueta(const EntradaLoteEtiqueta &e);
+
 } // namespace materia

@@ -554,6 +554,8 @@ void TF_ProgramacaoOrdemProducaoDetalhe::FormShow() {
     PintaSituacao();
     // 18. the operation rules (never changing the situation of an order being opened)
     rgOperacaoExit(false);
+    // The label-lot option reads the raw-material tab as just decided.
+    abaMateriaPrima->HabilitaLoteAbateEtiqueta();
     // 19. release
     const detalhe::LegendaLiberacao lib = detalhe::LegendaLiberar(F("LIBERADO").asFloat());
     b_liberarOp->setText(lib.texto);

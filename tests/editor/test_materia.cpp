@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -585,25 +586,44 @@ TEST_F(MateriaPrima, ADestinationTickedOnANewLineStoresTheLineOnceAndInvertingSw
 }
 
 // Without slaughter lots on the labels nor terminal control the page control goes and the
-// window is the short one.
-TEST_F(MateriaPrima, WithoutLabelLotsNorTerminalsTheLinkPagesGo) {
+// window is the short one, its panels scrolled. A line weighed on the deboning floor opens locked
+// but for its quantity and new slaughter lots; the next line opens free again.
+TEST_F(MateriaPrima, WithoutLabelLotsNorTerminalsTheLinkPagesGoAndAWeighedLineIsLocked) {
     database->exec(R"(
         insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, sequencial_produto,
             quantidade) values (1, 1, 1, 90, 3);
     )");
-    edita(1, 1, [&](Ed &ed) {
-        ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
-        onNextModal(
-            [&](QWidget *w) {
-                auto &d = static_cast<Materia &>(*w);
-                EXPECT_FALSE(d.pgLoteAbate->isVisible());
-                EXPECT_TRUE(d.pnlLoteAbate->isVisible());
-                EXPECT_EQ(d.pgLoteAbate->indexOf(d.tsMaquinaTerminal), -1);
-                d.reject();
-            },
-            &ed);
-        QTest::mouseClick(ed.b_alteraMateriaPrima, Qt::LeftButton);
-    });
+    for (const bool pesada : {true, false}) {
+        database->exec(pesada
+                           ? "insert into tavro_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, "
+                             "numero, peso, forma_entrada) values (1, 1, 1, 100, 'A')"
+                           : "delete from tavro_pec.pesagem_desossa");
+        edita(1, 1, [&](Ed &ed) {
+            ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+            onNextModal(
+                [&](QWidget *w) {
+                    auto &d = static_cast<Materia &>(*w);
+                    EXPECT_FALSE(d.pgLoteAbate->isVisible());
+                    EXPECT_TRUE(d.pnlLoteAbate->isVisible());
+                    EXPECT_EQ(d.pgLoteAbate->indexOf(d.tsMaquinaTerminal), -1);
+                    EXPECT_EQ(d.height(), 699);
+                    // the lowest box can be scrolled to
+                    auto *rolagem = d.findChild<QScrollArea *>(QStringLiteral("scrContainer"));
+                    ASSERT_TRUE(rolagem);
+                    rolagem->ensureWidgetVisible(d.IGNORA_LEITURA_ETIQUETA);
+                    EXPECT_FALSE(d.IGNORA_LEITURA_ETIQUETA->visibleRegion().isEmpty());
+                    EXPECT_TRUE(d.QUANTIDADE->isEnabled());
+                    EXPECT_TRUE(d.b_incluiMateriaPrima->isEnabled());
+                    for (const char *nome : {"CODIGO_PRODUTO", "btnCODIGO_PRODUTO", "ID_PROCEDENCIA", "PLACA",
+                                             "NUMERO_LOTE_PRODUCAO", "IGNORA_PESAGEM_CONFERENCIA"})
+                        EXPECT_EQ(d.findChild<QWidget *>(QString::fromLatin1(nome))->isEnabled(), !pesada)
+                            << nome << pesada;
+                    d.reject();
+                },
+                &ed);
+            QTest::mouseClick(ed.b_alteraMateriaPrima, Qt::LeftButton);
+        });
+    }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
@@ -723,5 +743,304 @@ TEST_F(Insumos, TheJointProductionTabCarriesTheInputsButtons) {
                                 "É necessário selecionar o(s) insumo(s) a ser(em) excluído(s)!")});
     });
     EXPECT_EQ(sql("select count(*) from tavro_pcp.item_tabela_pcp_insumo"), QStringLiteral("4"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The raw-material dialog's links, receipt and tracking
+
+// Order 1 asks for slaughter lots on its labels and the company controls terminals: the line's
+// lots of the chosen slaughter line and date and its deboning terminals are linked at once.
+TEST_F(MateriaPrima, SlaughterLotsAndTerminalsAreLinkedAtOnceAndALotOnALabelStays) {
+    database->exec(R"(
+        update tavro_pcp.tabela_pcp set lote_abate_etiqueta = 1 where id_tabela_pcp = 1;
+        update tavro_pcp.parametros set controla_producao_terminal = 1 where codigo_empresa = 1;
+        insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, sequencial_produto,
+            quantidade, id_parametro_lote, id_procedencia, data_abate) values (1, 1, 1, 90, 3, 1, 1, '2024-03-05');
+        insert into tavro_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_linha_producao)
+            values (1, 1, 3), (2, 1, 1);
+        insert into tavro_pec.lote_abate (id_lote_abate, codigo_empresa, numero_lote, sequencia, data,
+            id_ordem_compra_gado) values (11, 1, 7, 1, '2024-03-05 08:00', 1), (12, 1, 8, 2, '2024-03-05 09:00', 1),
+            (13, 1, 9, 1, '2024-03-06', 1), (14, 1, 7, 1, '2024-03-05', 2);
+        insert into tavro_pcp.parametro_balanca (id_parametro_balanca, nome_alias, utiliza_terminal_desossa)
+            values (1, 'Desossa 1', 1), (2, 'Expedição', 0);
+    )");
+    // Answers the next multiple-choice lookup by clicking `marcadas`; gives the rows it offered.
+    const auto lookup = [&](std::vector<int> marcadas) {
+        auto oferecidas = std::make_shared<int>(-1);
+        onNextModal([oferecidas, marcadas](QWidget *w) {
+            auto *p = qobject_cast<TF_PesquisaMultiplaSelecao5 *>(w);
+            ASSERT_TRUE(p);
+            *oferecidas = p->Query->recordCount();
+            for (int r : marcadas) {
+                const QRect ret = p->grdPesquisa->visualRect(p->grdPesquisa->model()->index(r, 1));
+                QTest::mouseClick(p->grdPesquisa->viewport(), Qt::LeftButton, {}, ret.center());
+            }
+            p->b_ok->click();
+        });
+        return oferecidas;
+    };
+    const auto ligacoes = [&]() -> QString {
+        return sql("select coalesce(string_agg(id_lote_abate || '@' || id_linha_producao_abate, ',' order by "
+                   "id_lote_abate), '-') from tavro_pcp.ordem_producao_lote") +
+               u'|' +
+               sql("select coalesce(string_agg(cast(id_parametro_balanca as text), ','), '-') from "
+                   "tavro_pcp.ordem_producao_terminal");
+    };
+    edita(1, 1, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+        onNextModal(
+            [&](QWidget *w) {
+                auto &d = static_cast<Materia &>(*w);
+                ASSERT_TRUE(d.pgLoteAbate->isVisible());
+                EXPECT_FALSE(d.pnlLoteAbate->isVisible());
+                EXPECT_EQ(d.height(), 830);
+                // no slaughter line chosen: refused, nothing linked
+                messages.clear();
+                QTest::mouseClick(d.b_incluiMateriaPrima, Qt::LeftButton);
+                EXPECT_EQ(textos(), QStringList{QStringLiteral(
+                                        "É Necessário Informar a Linha de Abate para Selecionar os Lotes")});
+                d.edtLinhaProducaoAbate->setFocus();
+                QTest::keyClicks(d.edtLinhaProducaoAbate, QStringLiteral("3"));
+                QTest::keyClick(d.edtLinhaProducaoAbate, Qt::Key_Tab);
+                EXPECT_EQ(d.lblLinhaProducaoAbate->text(), QStringLiteral("C Miudos"));
+                // a line that cannot be stored is not linked: no lookup, and the typing stays
+                digita(&d, "QUANTIDADE", QStringLiteral("7"));
+                digita(&d, "NUMERO_LOTE_PRODUCAO", QString());
+                bool pesquisou = false;
+                onNextModal(
+                    [&](QWidget *p) {
+                        pesquisou = true;
+                        static_cast<QDialog *>(p)->reject();
+                    },
+                    &d);
+                messages.clear();
+                QTest::mouseClick(d.b_incluiMateriaPrima, Qt::LeftButton);
+                delete pendingModalWatchers().takeLast().data();
+                EXPECT_FALSE(pesquisou);
+                EXPECT_EQ(textos(), QStringList{QStringLiteral("É Necessário Informar o Lote!")});
+                EXPECT_EQ(ligacoes(), QStringLiteral("-|-"));
+                EXPECT_EQ(linhas(), QStringLiteral("1:90:3"));
+                ASSERT_TRUE(d.MainTable->editing());
+                EXPECT_EQ(d.QUANTIDADE->text(), QStringLiteral("7"));
+                digita(&d, "NUMERO_LOTE_PRODUCAO", QStringLiteral("100"));
+                const auto lotes = lookup({0, 1});
+                QTest::mouseClick(d.b_incluiMateriaPrima, Qt::LeftButton);
+                EXPECT_EQ(*lotes, 2) << "the lots of line 3 on the 5th";
+                EXPECT_EQ(ligacoes(), QStringLiteral("11@3,12@3|-")) << textos().join(u'|').toStdString();
+                EXPECT_EQ(d.Q_LoteAbate->recordCount(), 2);
+                EXPECT_EQ(linhas(), QStringLiteral("1:90:7")) << "the line is stored first";
+
+                // lot 11 is on a produced label of the order: it stays; lot 12 goes
+                database->exec(R"(
+                    insert into tavro_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, peso) values (1, 1, 10);
+                    insert into tavro_pcp.lote_entrada_lote_abate (id_lote_entrada, id_lote_abate) values (1, 11);
+                )");
+                messages.clear();
+                answers = {msg::Button::Yes};
+                ASSERT_TRUE(d.Q_LoteAbate->locate(QStringLiteral("ID_LOTE_ABATE"), 11));
+                QTest::mouseClick(d.b_excluiMateriaPrima, Qt::LeftButton);
+                EXPECT_TRUE(
+                    textos().contains(QStringLiteral("Operação não permitida! Exitem etiquetas produzidas "
+                                                     "com este Lote Abate nesta Ordem de Produção!")));
+                answers = {msg::Button::Yes};
+                ASSERT_TRUE(d.Q_LoteAbate->locate(QStringLiteral("ID_LOTE_ABATE"), 12));
+                QTest::mouseClick(d.b_excluiMateriaPrima, Qt::LeftButton);
+                EXPECT_EQ(ligacoes(), QStringLiteral("11@3|-"));
+
+                d.pgLoteAbate->setCurrentWidget(d.tsMaquinaTerminal);
+                const auto terminais = lookup({0});
+                QTest::mouseClick(d.b_incluiTerminal, Qt::LeftButton);
+                EXPECT_EQ(*terminais, 1) << "only deboning terminals";
+                EXPECT_EQ(ligacoes(), QStringLiteral("11@3|1"));
+                answers = {msg::Button::No};
+                QTest::mouseClick(d.b_excluiTerminal, Qt::LeftButton);
+                EXPECT_EQ(ligacoes(), QStringLiteral("11@3|1")) << "answered No";
+                answers = {msg::Button::Yes};
+                QTest::mouseClick(d.b_excluiTerminal, Qt::LeftButton);
+                EXPECT_EQ(ligacoes(), QStringLiteral("11@3|-"));
+                d.reject();
+            },
+            &ed);
+        QTest::mouseClick(ed.b_alteraMateriaPrima, Qt::LeftButton);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// Receipts of the order's company: 1 tracked (its supplier inspected by a state body) with an
+// item of product 900, 2 plain with a certificate; 3 belongs to the other company.
+TEST_F(MateriaPrima, TheReceiptDecidesWhichOfSifCertificateAndTrackingThePlannerTypes) {
+    database->exec(R"(
+        update tavro_pcp.parametros set relaciona_recepcao_com_op = 1, certificado_recepcao_etiqueta = 1
+            where codigo_empresa = 1;
+        insert into tavro_ven.entidade (id_entidade, codigo_entidade, nome) values (1, 1, 'Frigo Sul'), (2, 2, 'Sítio');
+        insert into tavro_mat.fornecedor (codigo_fornecedor, razao_social, id_entidade, sif, orgao_sanitario)
+            values (1, 'Frigo Sul', 1, 345, 'SIE');
+        insert into tavro_pec.pecuarista (id_pecuarista, nome) values (8, 'João');
+        insert into tavro_ven.recepcao_produto (id_recepcao_produto, codigo_empresa, id_entidade, id_pecuarista,
+            certificado_sanitario, tipo_certificado, tipo_rastreabilidade) values
+            (1, 1, 1, null, 'C-1', 'GT', 'P'), (2, 1, 2, 8, 'ABC', 'CS', null), (3, 2, 2, null, null, null, null);
+        insert into tavro_pcp.recepcao_item_rastreado (id_recepcao_item_rastreado, id_recepcao_produto,
+            sequencial_produto, sif, documento, lote) values (77, 1, 90, 999, 'DOC-77', 'L7'), (78, 1, 91, 5, null, 'L8');
+    )");
+    edita(1, 1, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+        EXPECT_TRUE(gravaMateria(ed, ed.b_incluiMateriaPrima, [&](Materia &d) {
+            linhaBoa(d);
+            ASSERT_TRUE(d.pnlRecepcaoProduto->isVisible());
+            EXPECT_FALSE(d.ID_RECEPCAO_PRODUTO->isEnabled()) << "costed by the day's slaughter";
+            digita(&d, "ID_PROCEDENCIA", QStringLiteral("2"));
+            ASSERT_TRUE(d.ID_RECEPCAO_PRODUTO->isEnabled()) << "costed by invoice";
+            messages.clear();
+            digita(&d, "ID_RECEPCAO_PRODUTO", QStringLiteral("3"));
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(
+                messages[0].text,
+                QStringLiteral("Recepção não cadastrada ou não pertence a Empresa da Ordem de Produção!"));
+            EXPECT_EQ(messages[0].title, QStringLiteral("Atenção"));
+            EXPECT_TRUE(d.MainTable->fieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO")).isNull())
+                << "a refused receipt is not kept";
+
+            digita(&d, "ID_RECEPCAO_PRODUTO", QStringLiteral("2"));
+            EXPECT_EQ(d.NOME_FORNECEDOR->text(), QStringLiteral("Sítio"));
+            EXPECT_TRUE(d.lblPecuarista->isVisible());
+            EXPECT_EQ(d.lblSIF->text(), QStringLiteral("SIF"));
+            EXPECT_TRUE(d.SIF->isEnabled());
+            EXPECT_EQ(d.lblNumeroCertificado->text(), QStringLiteral("CS"));
+            EXPECT_EQ(d.MainTable->fieldByName(QStringLiteral("NUMERO_CERTIFICADO")).asString(),
+                      QStringLiteral("ABC"));
+            EXPECT_FALSE(d.NUMERO_CERTIFICADO->isEnabled()) << "the receipt's certificate is kept";
+            EXPECT_FALSE(d.ID_RECEPCAO_ITEM_RASTREADO->isEnabled());
+            EXPECT_FALSE(d.gbProdutoRastreado->isVisible());
+
+            digita(&d, "ID_RECEPCAO_PRODUTO", QStringLiteral("1"));
+            EXPECT_EQ(d.lblSIF->text(), QStringLiteral("SIE - 345"));
+            EXPECT_FALSE(d.SIF->isEnabled());
+            EXPECT_TRUE(d.ID_RECEPCAO_ITEM_RASTREADO->isEnabled());
+            EXPECT_TRUE(d.gbProdutoRastreado->isVisible());
+            EXPECT_EQ(d.lblNumeroCertificado->text(), QStringLiteral("Número Certificado"));
+
+            // an item of another product is not this line's; the line's product's item fills the line
+            messages.clear();
+            digita(&d, "ID_RECEPCAO_ITEM_RASTREADO", QStringLiteral("78"));
+            EXPECT_EQ(textos(),
+                      QStringList{QStringLiteral("ID Rastreamento não encontrado no Sistema para essa "
+                                                 "Recepção e Produto informado! Verifique.")});
+            EXPECT_TRUE(d.MainTable->fieldByName(QStringLiteral("CODIGO_PRODUTO_RASTREADO")).isNull());
+            digita(&d, "ID_RECEPCAO_ITEM_RASTREADO", QStringLiteral("77"));
+            EXPECT_EQ(d.MainTable->fieldByName(QStringLiteral("SIF")).asString(), QStringLiteral("999"));
+            EXPECT_EQ(d.MainTable->fieldByName(QStringLiteral("NUMERO_CERTIFICADO")).asString(),
+                      QStringLiteral("DOC-77"));
+            EXPECT_EQ(d.LOTE_RASTREADO->text(), QStringLiteral("L7"));
+            // without a product the tracking id is asked for in vain
+            messages.clear();
+            digita(&d, "CODIGO_PRODUTO", QString());
+            d.ID_RECEPCAO_ITEM_RASTREADO->setFocus();
+            QTest::keyClick(d.ID_RECEPCAO_ITEM_RASTREADO, Qt::Key_Tab);
+            EXPECT_TRUE(textos().contains(QStringLiteral("Atenção! Informe o produto.")))
+                << textos().join(u'|').toStdString();
+            // back to the plain receipt: its certificate is what the line stores
+            digita(&d, "CODIGO_PRODUTO", QStringLiteral("900"));
+            digita(&d, "ID_RECEPCAO_PRODUTO", QStringLiteral("2"));
+            EXPECT_TRUE(d.MainTable->fieldByName(QStringLiteral("ID_RECEPCAO_ITEM_RASTREADO")).isNull());
+        })) << textos().join(u'|').toStdString();
+    });
+    EXPECT_EQ(sql("select id_recepcao_produto || ':' || numero_certificado || ':' || "
+                  "coalesce(id_recepcao_item_rastreado, 0) from tavro_pcp.ordem_producao"),
+              QStringLiteral("2:ABC:0"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+// The option shows only on a line that asks for slaughter lots on labels and weighs its raw
+// material (the raw-material tab); imposed by the line it is checked and locked, left to the
+// planner it can be clicked, until the order has labels.
+TEST_F(MateriaPrima, TheLabelLotOptionIsImposedOrLeftAsTheLineSays) {
+    const struct {
+        const char *linha;
+        bool etiquetas;
+        bool visivel, marcado, habilitado;
+    } casos[] = {
+        {"pesagem = 0, lote_abate_etiqueta = 1, lote_abate_etiqueta_op = 0", false, false, false, true},
+        {"pesagem = 1, lote_abate_etiqueta = 0, lote_abate_etiqueta_op = 0", false, false, false, true},
+        {"pesagem = 1, lote_abate_etiqueta = 1, lote_abate_etiqueta_op = 0", false, true, true, false},
+        {"pesagem = 1, lote_abate_etiqueta = 1, lote_abate_etiqueta_op = 1", false, true, false, true},
+        {"pesagem = 1, lote_abate_etiqueta = 1, lote_abate_etiqueta_op = 1", true, true, false, false},
+    };
+    for (const auto &c : casos) {
+        database->exec(QStringLiteral("update tavro_pcp.linha_producao set %1 where id_linha_producao = 1;"
+                                      "update tavro_pcp.tabela_pcp set lote_abate_etiqueta = 0")
+                           .arg(QString::fromLatin1(c.linha)));
+        database->exec(c.etiquetas
+                           ? "insert into tavro_pcp.lote_entrada (id_lote_entrada, id_tabela_pcp, peso) "
+                             "values (1, 1, 10) on conflict do nothing"
+                           : "delete from tavro_pcp.lote_entrada");
+        bool clicou = false;
+        edita(1, 1, [&](Ed &ed) {
+            auto *opcao = ed.chkObrigatorioLoteAbateNasEtiquetasProduzidas;
+            EXPECT_EQ(ed.PageControl1->isTabVisible(ed.PageControl1->indexOf(ed.tsMateriaPrima)),
+                      QString::fromLatin1(c.linha).startsWith(u"pesagem = 1"))
+                << c.linha;
+            EXPECT_EQ(opcao->isVisible(), c.visivel) << c.linha;
+            EXPECT_EQ(opcao->isChecked(), c.marcado) << c.linha << c.etiquetas;
+            EXPECT_EQ(opcao->isEnabled(), c.habilitado) << c.linha << c.etiquetas;
+            // left to the planner: the click is stored with the order
+            if (opcao->isVisible() && opcao->isEnabled()) {
+                clicou = true;
+                QTest::mouseClick(opcao, Qt::LeftButton, {}, QPoint(4, opcao->height() / 2));
+                EXPECT_TRUE(opcao->isChecked());
+                QTest::mouseClick(ed.B_Grava, Qt::LeftButton);
+            }
+        });
+        EXPECT_EQ(sql("select lote_abate_etiqueta from tavro_pcp.tabela_pcp where id_tabela_pcp = 1"),
+                  clicou ? QStringLiteral("1") : QStringLiteral("0"))
+            << c.linha << c.etiquetas;
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The code fields look up by F3, F4 or their button; the chosen row runs the field's check.
+TEST_F(MateriaPrima, TheCodeFieldsLookUpByKeyOrButton) {
+    edita(1, 1, [&](Ed &ed) {
+        ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+        EXPECT_TRUE(gravaMateria(ed, ed.b_incluiMateriaPrima, [&](Materia &d) {
+            for (const char *campo : {"CODIGO_PRODUTO", "NUMERO_LOTE_PRODUCAO", "ID_PROCEDENCIA",
+                                      "NUMERO_LOTE", "ID_LINHA_PRODUCAO_ABATE", "ID_RECEPCAO_PRODUTO",
+                                      "ID_RECEPCAO_ITEM_RASTREADO", "ID_PROCESSO"})
+                EXPECT_TRUE(d.findChild<QToolButton *>(QStringLiteral("btn") + QString::fromLatin1(campo)))
+                    << campo;
+            const auto escolhe = [&](const std::function<void()> &abre) { return escolhePrimeira(&d, abre); };
+            const auto tecla = [&](const char *campo, Qt::Key k) {
+                return [&d, campo, k] {
+                    QWidget *e = d.findChild<QWidget *>(QString::fromLatin1(campo));
+                    e->setFocus();
+                    QTest::keyClick(e, k);
+                };
+            };
+            const auto botao = [&](const char *campo) {
+                return [&d, campo] {
+                    QTest::mouseClick(
+                        d.findChild<QToolButton *>(QStringLiteral("btn") + QString::fromLatin1(campo)),
+                        Qt::LeftButton);
+                };
+            };
+            EXPECT_EQ(escolhe(tecla("CODIGO_PRODUTO", Qt::Key_F3)), 1) << "the family's raw material";
+            EXPECT_EQ(d.DESCRICAO_PRODUTO->text(), QStringLiteral("Dianteiro"));
+            EXPECT_EQ(escolhe(tecla("NUMERO_LOTE_PRODUCAO", Qt::Key_F4)), 2) << "the production lots";
+            EXPECT_EQ(d.DESCRICAO_LOTE->text(), QStringLiteral("Produção"));
+            EXPECT_EQ(escolhe(botao("ID_PROCEDENCIA")), 2);
+            EXPECT_EQ(d.DESCRICAO_PROCEDENCIA->text(), QStringLiteral("Própria"));
+            EXPECT_EQ(d.lblValorizacaoCusto->text(), QStringLiteral("ABATE DO DIA SELECIONADO"));
+            // a button stands as its field: the tracking id is closed without a tracked receipt
+            EXPECT_FALSE(d.ID_RECEPCAO_ITEM_RASTREADO->isEnabled());
+            EXPECT_FALSE(
+                d.findChild<QToolButton *>(QStringLiteral("btnID_RECEPCAO_ITEM_RASTREADO"))->isEnabled());
+            EXPECT_FALSE(d.findChild<QToolButton *>(QStringLiteral("btnID_PROCESSO"))->isVisible())
+                << "no stages on the line";
+            digita(&d, "QUANTIDADE", QStringLiteral("6"));
+            digita(&d, "DATA_ABATE", QStringLiteral("05/03/2024"));
+        })) << textos().join(u'|').toStdString();
+    });
+    EXPECT_EQ(sql("select sequencial_produto || ':' || id_parametro_lote || ':' || id_procedencia || ':' || "
+                  "quantidade from tavro_pcp.ordem_producao"),
+              QStringLiteral("90:1:1:6"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }

@@ -330,3 +330,37 @@ TEST(MateriaPrimaRegras, GuardedCellsGoBackAndLotsFollowTheOperation) {
     EXPECT_EQ(OperacaoLote(QStringLiteral("C")), QStringLiteral("RC"));
     EXPECT_EQ(OperacaoLote(QString()), QStringLiteral("RC"));
 }
+
+TEST(MateriaPrimaRegras, TheLabelLotOptionFollowsTheLineAndStaysOnceLabelsExist) {
+    const struct {
+        int linha, op, padrao;
+        bool abaVisivel, nova, etiquetas;
+        bool visivel, habilitado;
+        std::optional<bool> marcado;
+    } casos[] = {
+        {0, 1, 1, true, true, false, false, true, false},  // the line does not ask for it
+        {1, 1, 1, false, true, false, false, true, false}, // no raw-material tab
+        {1, 0, 0, true, false, false, true, false, true},  // imposed by the line
+        {1, 1, 1, true, true, false, true, true, true},    // a new order takes the default
+        {1, 1, 0, true, true, false, true, true, false},   // a new order, default off
+        {1, 1, 1, true, false, false, true, true, {}},     // a stored order keeps its choice
+        {1, 1, 1, true, false, true, true, false, {}},     // labels produced: no more changes
+        {2, 1, 1, true, true, false, true, true, {}},      // other settings leave it as it is
+    };
+    for (const auto &c : casos) {
+        EntradaLoteEtiqueta e;
+        e.loteAbateEtiqueta = c.linha;
+        e.loteAbateEtiquetaOp = c.op;
+        e.loteAbateEtiquetaOpDefault = c.padrao;
+        e.abaMateriaVisivel = c.abaVisivel;
+        e.ordemNova = c.nova;
+        e.temLotesEntrada = c.etiquetas;
+        const LoteEtiqueta r = DecideLoteEtiqueta(e);
+        const std::string caso = std::to_string(c.linha) + std::to_string(c.op) + std::to_string(c.padrao) +
+                                 (c.abaVisivel ? "a" : "-") + (c.nova ? "n" : "-") +
+                                 (c.etiquetas ? "e" : "-");
+        EXPECT_EQ(r.visivel, c.visivel) << caso;
+        EXPECT_EQ(r.habilitado, c.habilitado) << caso;
+        EXPECT_EQ(r.marcado, c.marcado) << caso;
+    }
+}

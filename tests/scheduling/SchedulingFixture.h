@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
+#include "framework/C_PesquisaGlobal5.h"
 #include "platform/core/Guard.h"
 #include "platform/grid/Grid.h"
 #include "platform/planner/WeekPlanner.h"
@@ -157,6 +158,22 @@ protected:
         });
         w.B_Altera->click();
         return aberto;
+    }
+    // Runs `abre`, which opens the single-choice lookup over `janela`, and takes its first row, as
+    // a planner confirming the lookup; gives how many rows it offered (-1 when none opened).
+    static int escolhePrimeira(QWidget *janela, const std::function<void()> &abre) {
+        int oferecidas = -1;
+        onNextModal(
+            [&](QWidget *w) {
+                auto *l = qobject_cast<TF_PesquisaGlobal5 *>(w);
+                ASSERT_TRUE(l);
+                oferecidas = l->Query->recordCount();
+                l->b_ok->click();
+            },
+            janela);
+        abre();
+        QApplication::setActiveWindow(janela);
+        return oferecidas;
     }
     QString sql(const QString &s) const { return database->scalar(s).toString(); }
     QStringList textos() const {

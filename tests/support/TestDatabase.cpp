@@ -66,7 +66,12 @@ QSqlDatabase TestDatabase::session() const {
 
 void TestDatabase::exec(const QString &sql) const {
     QSqlQuery q(session());
-    if (!q.exec(sql))
+    bool ok = q.exec(sql);
+    // A script's later statements tell their error only as its further results are read; unread,
+    // a failing insert took the whole script back in silence.
+    while (ok && q.nextResult())
+        ok = !q.lastError().isValid();
+    if (!ok || q.lastError().isValid())
         ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
 }
 
