@@ -6,14 +6,19 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheTara.h"
 #include "editor/AbaItens.h"
 #include "editor/AbaMixCorte.h"
+#include "editor/EtiquetaIdentificacao.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/NumEdit.h"
 #include "platform/db/DataControls.h"
+#include "session/Session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -645,4 +650,156 @@ TEST_F(Itens, TheListShowsWhatEachSaleOrderHasScheduledAndStillToSchedule) {
         // other orders count, a cancelled one and an unlimited quantity do not
         EXPECT_EQ(linhas.join(u','), QStringLiteral("7:150:350,9:0:80,10:0:0"));
     });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Identification labels
+
+namespace {
+QString le(const QString &caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<none>");
+}
+} // namespace
+
+class Etiquetas : public Itens {
+protected:
+    void SetUp() override {
+        Itens::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        destino.arquivo = dir.filePath(QStringLiteral("produto.txt"));
+        destino.impressora = dir.filePath(QStringLiteral("impressora"));
+        // two records: the product with its figures, then a fixed text, the register and a date
+        database->exec(R"(
+            update tavro_ven.produto set peso_bruto = 1234.5, registro_rotulo = 'SIF 0001/2023' where sequencial_produto = 101;
+            update tavro_ven.produto set peso_bruto = 7, registro_rotulo = null where sequencial_produto = 102;
+            insert into tavro_ven.layout_exp (id_layout_exp, descricao, ativo, sql) values
+                (7, 'Identificação', 1, 'select p.codigo_produto, p.descricao, p.peso_bruto, p.registro_rotulo,
+                    cast(''2023-03-15'' as timestamp) as "Data" from tavro_ven.produto p
+                    where p.codigo_produto = :codigo_produto'),
+                (8, 'Desativada', 0, 'select 1');
+            insert into tavro_ven.layout_exp_registro values (71, 7, 1, 'Produto'), (72, 7, 2, 'Registro');
+            insert into tavro_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tamanho, tipo,
+                formato, conteudo) values
+                (1, 71, 1, 5, 'V', null, 'codigo_produto'), (2, 71, 2, 12, 'V', null, 'descricao'),
+                (3, 71, 3, 12, 'V', '999G990D00', 'peso_bruto'),
+                (4, 72, 1, 6, 'F', null, 'REG.: '), (5, 72, 2, 3, 'V', null, 'registro_rotulo'),
+                (6, 72, 3, 12, 'V', 'DD/MM/YYYY', 'Data');
+            update tavro_pcp.parametros set id_layout_exp = 7 where codigo_empresa = 1;
+        )");
+    }
+    // Prints one product's label straight through the rule; the messages it showed.
+    QStringList imprime(const QString &produto) {
+        messages.clear();
+        guard::run([&] { etiqueta_identificacao::ImprimeEtiqueta(DataBase(), 1, produto, destino); });
+        return textos();
+    }
+    QTemporaryDir dir;
+    etiqueta_identificacao::Destino destino;
+};
+
+TEST_F(Etiquetas, SelectedItemsArePrintedInTheOrderTheyWereSelected) {
+    ordem(1, 1, "'2023-03-15'");
+    item(7, 1, 101);
+    item(8, 1, 102);
+    qputenv("PCP_LABEL_PRINTER", destino.impressora.toLocal8Bit());
+    const QString antes = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    edita(1, 1, [&](Ed &ed) {
+        QTreeView *v = ed.grdItens->view();
+        auto clica = [&](const QString &produto) {
+            for (int r = 0; r < v->model()->rowCount(); ++r)
+                for (int c = 0; c < v->model()->columnCount(); ++c)
+                    if (v->model()->index(r, c).data().toString() == produto) {
+                        const QModelIndex i = v->model()->index(r, c);
+                        v->scrollTo(i);
+                        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                          v->visualRect(i).center());
+                        return;
+                    }
+            ADD_FAILURE() << "no row of " << produto.toStdString();
+        };
+        ed.AbaItensProduzir->DesmarcarTodos();
+        clica(QStringLiteral("102"));
+        clica(QStringLiteral("101"));
+        // the popup's "Imprimir" runs the button
+        for (QAction *a : ed.grdItens->actions())
+            if (a->text() == u"Imprimir")
+                a->trigger();
+    });
+    QDir::setCurrent(antes);
+    qunsetenv("PCP_LABEL_PRINTER");
+    EXPECT_EQ(le(destino.impressora), QStringLiteral("102  Alcatra     7,00\r\n"
+                                                     "REG.: 15/03/2023\r\n"
+                                                     "101  Picanha     1.234,50\r\n"
+                                                     "REG.: SIF15/03/2023\r\n"));
+    EXPECT_EQ(le(destino.arquivo), QStringLiteral("101  Picanha     1.234,50\r\nREG.: SIF15/03/2023\r\n"))
+        << "the last label stays in the working directory";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Etiquetas, ALayoutThatCannotPrintSaysWhyAndSendsNoLabel) {
+    const struct {
+        const char *caso, *preparo;
+        QString mensagem;
+        bool arquivoFica; // the empty file is handed over and kept
+    } casos[] = {
+        {"no layout", "update tavro_pcp.parametros set id_layout_exp = null",
+         QStringLiteral("O Layout () encontra-se inativo! Por favor, verifique! "), false},
+        {"inactive layout", "update tavro_pcp.parametros set id_layout_exp = 8",
+         QStringLiteral("O Layout (8) encontra-se inativo! Por favor, verifique! "), false},
+        {"statement that fails",
+         "update tavro_ven.layout_exp set sql = 'select x from tavro_ven.produto' where id_layout_exp = 7",
+         QStringLiteral(
+             "O Layout informado não possui os parametros necessários para este processo. Por favor "
+             "verifique."),
+         true},
+        // the stored statement is only read from: a write in it never runs
+        {"statement that writes",
+         "update tavro_ven.layout_exp set sql = 'delete from tavro_ven.produto' where id_layout_exp = 7",
+         QStringLiteral(
+             "O Layout informado não possui os parametros necessários para este processo. Por favor "
+             "verifique."),
+         true},
+        {"mask the database refuses",
+         "update tavro_ven.layout_exp_campo set formato = '9EEEE9' where id_layout_exp_campo = 3",
+         QStringLiteral(
+             "Erro ao formatar campo do arquivo! Verifique Lay-Out de Exportação : Identificação'!'"),
+         true},
+    };
+    const QString sqlLayout = sql("select sql from tavro_ven.layout_exp where id_layout_exp = 7");
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        database->exec(QString::fromUtf8(c.preparo));
+        EXPECT_EQ(imprime(QStringLiteral("101")), QStringList{c.mensagem});
+        database->exec(
+            QStringLiteral("update tavro_pcp.parametros set id_layout_exp = 7 where codigo_empresa = 1;"
+                           "update tavro_ven.layout_exp_campo set formato = '999G990D00' "
+                           "where id_layout_exp_campo = 3;"
+                           "update tavro_ven.layout_exp set sql = $q$%1$q$ where id_layout_exp = 7")
+                .arg(sqlLayout));
+        EXPECT_EQ(QFile::exists(destino.arquivo), c.arquivoFica);
+        EXPECT_EQ(le(destino.impressora), c.arquivoFica ? QString() : QStringLiteral("<none>"));
+        QFile::remove(destino.arquivo);
+        QFile::remove(destino.impressora);
+    }
+    EXPECT_EQ(sql("select count(*) from tavro_ven.produto"), QStringLiteral("4"));
+}
+
+TEST_F(Etiquetas, AColumnNameNeverBecomesSqlAndAProductWithoutRowsLeavesNoFile) {
+    // a field naming a column the statement does not have, written to break out of its quotes
+    database->exec("update tavro_ven.layout_exp_campo set conteudo = 'descricao\" from tavro_ven.produto; "
+                   "delete from tavro_ven.produto; --' where id_layout_exp_campo = 2");
+    EXPECT_TRUE(imprime(QStringLiteral("101")).isEmpty());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().contains(QStringLiteral("não encontrado"))) << errors.front().toStdString();
+    EXPECT_FALSE(QFile::exists(destino.arquivo)) << "a select list that cannot be built deletes the file";
+    EXPECT_FALSE(QFile::exists(destino.impressora));
+    EXPECT_EQ(sql("select count(*) from tavro_ven.produto"), QStringLiteral("4"));
+    // a product the statement does not find: the empty label goes out and is not kept
+    database->exec(
+        "update tavro_ven.layout_exp_campo set conteudo = 'descricao' where id_layout_exp_campo = 2");
+    EXPECT_TRUE(imprime(QStringLiteral("999")).isEmpty());
+    EXPECT_FALSE(QFile::exists(destino.arquivo));
+    EXPECT_EQ(le(destino.impressora), QString());
 }
