@@ -34,6 +34,7 @@ public:
     std::function<void()> MarcaNovo;
 
     double vOldProduto = 0;
+    double vOldSequencialPedido = 0;
     bool vDesabilitaTodosCamposParaEdicao = false;
     bool vAtivaCadProdutoSuprimento = false;
 
@@ -42,8 +43,9 @@ public:
         *pnlPedido;
     QTreeWidget *tlFichaTecnica;
     QLabel *NOME_PRODUTO, *DESCRICAO_LOTE, *DESCRICAO_ORDEM_VENDA, *DESCRICAO_PROCESSO, *RAZAO_SOCIAL_CLIENTE,
-        *DESCRICAO_IDIOMA;
-    QToolButton *btnCODIGO_PRODUTO, *btnNUMERO_LOTE, *btnID_ORDEM_VENDA;
+        *DESCRICAO_IDIOMA, *DESCRICAO_CAMARA, *DESCRICAO_ENDERECO;
+    QToolButton *btnCODIGO_PRODUTO, *btnNUMERO_LOTE, *btnID_ORDEM_VENDA, *btnID_PROCESSO,
+        *btnSEQUENCIAL_PEDIDO, *btnCODIGO_CAMARA, *btnCODIGO_ENDERECO;
     // the labels and traceability settings
     QWidget *pnlAbate, *pnlDataAbateReprocesso, *pnlLayoutReprocesso, *pnlLayoutPallet;
     QLabel *lblTolerancia, *lblDataValidade, *lblCaptionValidade, *lblDiasValidade;
@@ -64,6 +66,23 @@ public:
     void DIAS_VALIDADEExit();
     void DATA_ETIQUETAExit();
     void DATA_ABATEExit();
+    void ID_PROCESSOExit();
+    void SEQUENCIAL_PEDIDOExit();
+    void CODIGO_CAMARAExit();
+    void CODIGO_ENDERECOExit();
+    // The lookups of the process, the customer order, the cold room and the storage address.
+    void PesquisaProcesso();
+    void PesquisaPedido();
+    void PesquisaCamara();
+    void PesquisaEndereco();
+    // "Adicionar Contra Marca": a counter-mark item of the sale order for the product.
+    void adicionarContraMarcaClick();
+    // The counter-mark is typed, or chosen when the sale order's destination controls it.
+    void habilitaContraMarca();
+    // What every item of every order already schedules of a customer order's product, leaving
+    // one item out.
+    double QuantidadeProduzirEncomenda(const QVariant &sequencialPedido, const QVariant &idItemTabelaPcp,
+                                       const QVariant &sequencialProduto);
     // Leaving a label layout field (its column).
     void LayoutExit(const QString &coluna);
     // The lookups of the language and of a label layout (its column).

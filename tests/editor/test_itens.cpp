@@ -803,3 +803,201 @@ TEST_F(Etiquetas, AColumnNameNeverBecomesSqlAndAProductWithoutRowsLeavesNoFile) 
     EXPECT_FALSE(QFile::exists(destino.arquivo));
     EXPECT_EQ(le(destino.impressora), QString());
 }
+
+// ---------------------------------------------------------------------------------------------
+// Process, storage, customer order and counter-mark fields of the item dialog
+
+namespace {
+// Chooses the first row of the lookup that `abre` opens; the number of rows it offered.
+int escolhePrimeiro(QWidget *dono, const std::function<void()> &abre) {
+    int vistas = -1;
+    onNextModal(
+        [&](QWidget *w) {
+            auto *l = qobject_cast<TF_PesquisaGlobal5 *>(w);
+            if (!l)
+                return;
+            vistas = l->Query->recordCount();
+            l->b_ok->click();
+        },
+        dono);
+    abre();
+    QApplication::setActiveWindow(dono);
+    return vistas;
+}
+} // namespace
+
+TEST_F(Itens, TheProcessAndTheStoragePlaceAreLookedUpWhereTheLineWorksAndStored) {
+    database->exec(R"(
+        update tavro_pcp.linha_producao set possui_etapas_producao = 1 where id_linha_producao = 2;
+        insert into tavro_pcp.processo values (2, 'Embalagem');
+        insert into tavro_fis.empresa (codigo_empresa, razao_social) values (3, 'Tres');
+        insert into tavro_mat.almoxarifado (codigo_almoxarifado, codigo_empresa, nome) values
+            (10, 1, 'Produção'), (20, 1, 'Expedição'), (30, 3, 'De Outra Empresa');
+        update tavro_pcp.linha_producao set codigo_almoxarifado_producao = 10 where id_linha_producao = 2;
+        insert into tavro_mat.camara (id_camara, codigo_camara, descricao, ativo) values
+            (1, 'C1', 'Câmara Um', 1), (2, 'C2', 'Câmara Inativa', 0), (3, 'C3', 'Câmara Alheia', 1),
+            (4, 'C4', 'Câmara da Expedição', 1);
+        insert into tavro_mat.endereco_almoxarifado (id_endereco_almoxarifado, codigo_almoxarifado, id_camara, busca, ativo)
+            values (100, 10, 1, 'A-01', 1), (101, 10, 1, 'A-02', 0), (102, 20, 1, 'B-01', 1), (103, 10, 2, 'I-01', 1),
+                   (104, 30, 3, 'X-01', 1), (105, 20, 4, 'E-01', 1);
+    )");
+    ordem(1, 2, "'2023-03-15'");
+    item(7, 1, 101, Valido);
+    edita(1, 2, [&](Ed &ed) {
+        noDialogo(
+            ed, [&] { ed.AbaItensProduzir->b_alteraItem->click(); },
+            [&](Dlg &d) {
+                // a process of another line is named but not described
+                digita(&d, "ID_PROCESSO", QStringLiteral("2"));
+                EXPECT_EQ(messages.back().text,
+                          QStringLiteral("ATENÇÃO! Processo não localizado. Por favor verifique."));
+                EXPECT_EQ(campo(ed, "ID_PROCESSO").toInt(), 2);
+                EXPECT_TRUE(d.DESCRICAO_PROCESSO->text().isEmpty());
+                auto *processo = d.findChild<QWidget *>(QStringLiteral("ID_PROCESSO"));
+                processo->setFocus();
+                EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::keyClick(processo, Qt::Key_F3); }), 1);
+                EXPECT_EQ(campo(ed, "ID_PROCESSO").toInt(), 1);
+                EXPECT_EQ(d.DESCRICAO_PROCESSO->text(), QStringLiteral("Cozimento"));
+
+                d.PageControl1->setCurrentWidget(d.tsParametrosAdicionais);
+                // an address needs its cold room
+                QTest::mouseClick(d.btnCODIGO_ENDERECO, Qt::LeftButton);
+                EXPECT_EQ(messages.back().text, QStringLiteral("Atenção! Informe uma Câmara!"));
+                digita(&d, "CODIGO_ENDERECO", QStringLiteral("A-01"));
+                EXPECT_EQ(messages.back().text, QStringLiteral("Atenção! É necessário informar a Câmara!"));
+                const struct {
+                    const char *campo, *texto;
+                    QString mensagem; // empty: accepted
+                } casos[] = {
+                    {"CODIGO_CAMARA", "C2",
+                     QStringLiteral(
+                         "Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, "
+                         "verifique!")},
+                    {"CODIGO_CAMARA", "C3",
+                     QStringLiteral(
+                         "Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, "
+                         "verifique!")},
+                    {"CODIGO_CAMARA", "C1", {}},
+                    {"CODIGO_ENDERECO", "A-02",
+                     QStringLiteral(
+                         "Endereço não cadastrado no sistema ou não pertence ao almoxarifado de produção: "
+                         "10 configurado na linha de produção ou não está ativo! Verifique!")},
+                    {"CODIGO_ENDERECO", "B-01",
+                     QStringLiteral(
+                         "Endereço não cadastrado no sistema ou não pertence ao almoxarifado de produção: "
+                         "10 configurado na linha de produção ou não está ativo! Verifique!")},
+                };
+                for (const auto &c : casos) {
+                    messages.clear();
+                    digita(&d, c.campo, QString::fromLatin1(c.texto));
+                    EXPECT_EQ(textos(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem})
+                        << c.texto;
+                    if (!c.mensagem.isEmpty())
+                        EXPECT_EQ(d.focusWidget(), d.findChild<QWidget *>(QString::fromLatin1(c.campo)))
+                            << c.texto;
+                }
+                EXPECT_EQ(d.DESCRICAO_CAMARA->text(), QStringLiteral("Câmara Um"));
+                EXPECT_TRUE(campo(ed, "CODIGO_ENDERECO").isNull()) << "a refused address is taken out";
+                EXPECT_TRUE(campo(ed, "ID_ENDERECO_ALMOXARIFADO").isNull());
+                // the lookups offer the production warehouse's active places only
+                auto *camara = d.findChild<QWidget *>(QStringLiteral("CODIGO_CAMARA"));
+                camara->setFocus();
+                EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::keyClick(camara, Qt::Key_F4); }), 1);
+                EXPECT_EQ(
+                    escolhePrimeiro(&d, [&] { QTest::mouseClick(d.btnCODIGO_ENDERECO, Qt::LeftButton); }), 1);
+                EXPECT_EQ(campo(ed, "ID_ENDERECO_ALMOXARIFADO").toInt(), 100);
+                EXPECT_EQ(d.DESCRICAO_ENDERECO->text(), QStringLiteral("A-01"));
+                // an address is stored only for automatic addressing
+                auto *enderecar = d.findChild<QCheckBox *>(QStringLiteral("ENDERECAR_AUTOMATICAMENTE"));
+                ASSERT_FALSE(enderecar->isChecked());
+                enderecar->setFocus();
+                QTest::keyClick(enderecar, Qt::Key_Space);
+                grava(d);
+            });
+    });
+    EXPECT_EQ(
+        sql("select concat_ws(':', id_processo, id_endereco_almoxarifado) from tavro_pcp.item_tabela_pcp"),
+        QStringLiteral("1:100"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Itens, ACustomerOrderGivesTheQuantityItStillWantsAndTheCounterMarkComesFromTheSaleOrder) {
+    database->exec(R"(
+        update tavro_pcp.parametros set utiliza_producao_encomenda = 1 where codigo_empresa = 1;
+        update tavro_ven.produto set permite_producao_encomenda = 1 where sequencial_produto = 101;
+        insert into tavro_fin.cliente (codigo_cliente, razao_social) values (1, 'Açougue Central');
+        insert into tavro_ven.pedido (sequencial_pedido, codigo_cliente, codigo_empresa, situacao) values
+            (50, 1, 1, 'A'), (51, 1, 1, 'A'), (52, 1, 1, 'F');
+        insert into tavro_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, quantidade,
+            tipo_unidade_medida, produto_encomenda) values
+            (1, 50, 101, 100, 'U', 1), (2, 51, 101, 100, 'U', 1), (3, 52, 101, 100, 'U', 1);
+        insert into tavro_pec.destino_abate (id_destino_abate, sigla, descricao, exige_controle_contra_marca)
+            values (1, 'UE', 'União Europeia', 1);
+        insert into tavro_ven.ordem_venda (id_ordem_venda, codigo_empresa, descricao, id_destino_abate) values
+            (30, 1, 'OV Europa', 1);
+        insert into tavro_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, sequencial_produto, quantidade,
+            tipo_unidade) values (300, 30, 101, 1000, 'U');
+        insert into tavro_ven.ordem_venda_contra_marca values (1, 30, 'CM-ALFA'), (2, 30, 'CM-BETA');
+        insert into tavro_ven.ordem_venda_contra_marca_item values (11, 1, 300, 40), (12, 2, null, 5);
+    )");
+    ordem(1, 1, "'2023-03-15'");
+    ordem(2, 1, "'2023-03-16'");
+    // what other orders already make for the customer orders
+    item(8, 2, 101, QStringLiteral("sequencial_pedido = 50, quantidade_produzir = 60"));
+    item(9, 2, 101, QStringLiteral("sequencial_pedido = 51, quantidade_produzir = 100"));
+    item(7, 1, 101, Valido + QStringLiteral(", id_ordem_venda = 30, tipo_unidade_medida = 'U'"));
+    edita(1, 1, [&](Ed &ed) {
+        noDialogo(
+            ed, [&] { ed.AbaItensProduzir->b_alteraItem->click(); },
+            [&](Dlg &d) {
+                ASSERT_TRUE(d.pnlPedido->isVisible());
+                auto *unidade = d.findChild<QWidget *>(QStringLiteral("TIPO_UNIDADE_MEDIDA"));
+                const struct {
+                    const char *pedido;
+                    QString mensagem;
+                    double quantidade;
+                    const char *cliente;
+                } casos[] = {
+                    {"52", QStringLiteral("ATENÇÃO! Pedido não localizado. Por favor verifique."), 100, ""},
+                    {"51",
+                     QStringLiteral(
+                         "ATENÇÃO! Pedido não possue mais quantidade a ser produzida para este produto. Por "
+                         "favor verifique."),
+                     100, ""},
+                    {"50", {}, 40, "Açougue Central"},
+                };
+                for (const auto &c : casos) {
+                    messages.clear();
+                    digita(&d, "SEQUENCIAL_PEDIDO", QString::fromLatin1(c.pedido));
+                    EXPECT_EQ(textos(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem})
+                        << c.pedido;
+                    EXPECT_EQ(campo(ed, "SEQUENCIAL_PEDIDO").toInt(), QString::fromLatin1(c.pedido).toInt())
+                        << "the customer order stays typed";
+                    EXPECT_EQ(campo(ed, "QUANTIDADE_PRODUZIR").toDouble(), c.quantidade) << c.pedido;
+                    EXPECT_EQ(d.RAZAO_SOCIAL_CLIENTE->text(), QString::fromUtf8(c.cliente)) << c.pedido;
+                    EXPECT_EQ(unidade->isEnabled(), !c.mensagem.isEmpty()) << c.pedido;
+                }
+                // the lookup offers only the open customer order that still wants the product
+                auto *pedido = d.findChild<QWidget *>(QStringLiteral("SEQUENCIAL_PEDIDO"));
+                pedido->setFocus();
+                EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::keyClick(pedido, Qt::Key_F3); }), 1);
+                EXPECT_EQ(campo(ed, "QUANTIDADE_PRODUZIR").toDouble(), 40) << "the same order chosen again";
+
+                // the sale order's destination controls the counter-mark: it is chosen, not typed
+                auto *contra = d.findChild<QLineEdit *>(QStringLiteral("CONTRA_MARCA"));
+                EXPECT_TRUE(contra->isReadOnly());
+                ASSERT_TRUE(d.adicionarContraMarca->isEnabled());
+                EXPECT_EQ(
+                    escolhePrimeiro(&d, [&] { QTest::mouseClick(d.adicionarContraMarca, Qt::LeftButton); }),
+                    1);
+                EXPECT_EQ(campo(ed, "ID_OV_CONTRA_MARCA_ITEM").toInt(), 11);
+                EXPECT_EQ(contra->text(), QStringLiteral("CM-ALFA"));
+                grava(d);
+            });
+    });
+    EXPECT_EQ(sql("select concat_ws(':', sequencial_pedido, quantidade_produzir, contra_marca, "
+                  "id_ov_contra_marca_item) "
+                  "from tavro_pcp.item_tabela_pcp where id_item_tabela_pcp = 7"),
+              QStringLiteral("50:40:CM-ALFA:11"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
