@@ -110,4 +110,10 @@ std::optional<QDate> DataValidade(const QString &calculaSobre, const QVariant &d
     return d.addDays(qint64(n));
 }
 
+std::optional<double> QuantidadePallet(const Pallet &p) {
+    if (!p.grupoHabilitado || !p.editando || !p.geraEtiqueta || (p.atual != 0 && !p.forca))
+        return std::nullopt;
+    return p.emQuilos ? p.pesoBruto * p.caixasPallet : p.caixasPallet;
+}
+
 } // namespace item_abertura

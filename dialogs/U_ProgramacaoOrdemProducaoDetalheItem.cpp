@@ -57,12 +57,16 @@ const char *SqlProduto =
     "       coalesce(p.tara_gancheira, 0) + coalesce(p.tara_carretilha, 0) + coalesce(p.tara_vara, 0) as "
     "tara_terciaria,\n"
     "       l.codigo_linha, l.origem, l.sequencial_linha, id.descricao as descricao_idioma,\n"
+    "       m.id_layout_exp as id_layout_material, lm.id_layout_exp is not null as existe_layout_material,\n"
+    "       coalesce(lm.ativo, 0) as ativo_layout_material, lm.descricao as desc_layout,\n"
     "       (select x.percentual_variacao_peso from tavro_pcp.parametros x where x.codigo_empresa = "
     ":CODIGO_EMPRESA) as variacao,\n"
     "       (select x.informar_qtde_pecas from tavro_pcp.linha_producao x where x.id_linha_producao = "
     ":ID_LINHA_PRODUCAO) as informar_pecas\n"
     "  from tavro_ven.produto p\n"
     "  left join tavro_ven.linha l on l.sequencial_linha = p.sequencial_linha\n"
+    "  left join tavro_mat.material m on m.codigo_material = p.codigo_material\n"
+    "  left join tavro_ven.layout_exp lm on lm.id_layout_exp = m.id_layout_exp\n"
     "  left join tavro_mat.endereco_almoxarifado ea on ea.id_endereco_almoxarifado = "
     "p.id_endereco_almoxarifado\n"
     "  left join tavro_mat.camara cm on cm.id_camara = p.id_camara\n"
@@ -469,6 +473,22 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Liga(db::DataSet *itens) {
             Altera("RASTREABILIDADE", QVariant());
         });
     });
+    auto *pallet = findChild<QCheckBox *>(QStringLiteral("IMPRIME_ETIQUETA_PALLET"));
+    connect(pallet, &QCheckBox::clicked, this, [this, pallet] {
+        guard::run([this, pallet] {
+            habilitaGrupoPallet(pallet->isChecked());
+            calculaQuantidadePallet(false);
+        });
+    });
+    // the radio's choice counts before the field is written
+    for (QAbstractButton *b :
+         findChild<QWidget *>(QStringLiteral("UNIDADE_PRODUZIDA_PALLET"))->findChildren<QAbstractButton *>())
+        connect(b, &QAbstractButton::clicked, this, [this] {
+            guard::run([this] {
+                if (Item().editing())
+                    calculaQuantidadePallet(true);
+            });
+        });
     auto *reprocesso = findChild<QCheckBox *>(QStringLiteral("IMPRIMIR_DATA_ABATE_REPROCESSO"));
     connect(reprocesso, &QCheckBox::clicked, this, [this, reprocesso] {
         // the slaughter date of a reprocessing order is printed from production, not typed
@@ -589,6 +609,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Abertura() {
     vDesabilitaTodosCamposParaEdicao = s.travado;
     vAtivaCadProdutoSuprimento = e.cadastroProdutoSuprimento;
     m_datasAbate = e.datasAbateDiferentes;
+    m_producaoEncomenda = e.producaoEncomenda;
     m_dataAbateOrdem = q.value(QStringLiteral("data_abate"));
 
     // "&Grava" keeps the state the rights gave it; everything else follows the rules
@@ -979,16 +1000,26 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_PRODUTOExit() {
         }
         Altera("SEQUENCIAL_PEDIDO", QVariant());
         Altera("RAZAO_SOCIAL_CLIENTE", QVariant());
-        // the product's label defaults and standard tares
+    }
+    if (mudou || vazio(V("ID_LAYOUT_EXP")))
+        testeiraDoProduto(c("id_layout_material"), c("existe_layout_material"), c("ativo_layout_material"),
+                          c("desc_layout"));
+    if (mudou) {
+        // The product's label defaults: a label the product names is locked to it. A product
+        // without one keeps the label the sale order or the item already has.
         const std::pair<const char *, const char *> rotulos[] = {
             {"ID_LAYOUT_EXP", "id_layout_test_padrao"},
             {"ID_LAYOUT_EXP_SECUNDARIO", "id_layout_test_secundario"},
             {"ID_LAYOUT_ETQ_INTERNA", "id_layout_etq_interna"},
             {"ID_LAYOUT_ETQ_INTERNA_SEC", "id_layout_etq_interna_sec"},
             {"ID_LAYOUT_ETIQUETA_PALLET", "id_layout_etq_pallet"}};
-        for (const auto &[campo, coluna] : rotulos)
-            if (!vazio(c(coluna)))
-                Altera(campo, c(coluna));
+        for (const auto &[campo, coluna] : rotulos) {
+            if (vazio(c(coluna)))
+                continue;
+            Altera(campo, c(coluna));
+            habilitaCampo(campo, false);
+            LayoutExit(QString::fromLatin1(campo));
+        }
         Altera("TARA_TERCIARIA", c("tara_terciaria"));
         Altera("TARA_PRIMARIA", c("tara_embalagem"));
         Altera("TARA_SECUNDARIA", c("tara_caixa"));
@@ -1030,29 +1061,56 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::NUMERO_LOTEExit() {
 void TF_ProgramacaoOrdemProducaoDetalheItem::ID_ORDEM_VENDAExit() {
     if (!Item().editing())
         return;
+    QWidget *unidade = findChild<QWidget *>(QStringLiteral("TIPO_UNIDADE_MEDIDA"));
+    const bool concluido = V("SITUACAO").toString() == u"C";
     if (num(V("ID_ORDEM_VENDA")) == 0) {
         for (const char *c :
              {"ID_OV_CONTRA_MARCA_ITEM", "EXIGE_CONTROLE_CONTRA_MARCA", "DESCRICAO_ORDEM_VENDA"})
             Altera(c, QVariant());
+        const bool encomenda = !item_abertura::UnidadeLivre(
+            0, num(V("SEQUENCIAL_PEDIDO")), m_producaoEncomenda, num(V("PERMITE_PRODUCAO_ENCOMENDA")) == 1);
+        if (!concluido && !encomenda)
+            unidade->setEnabled(true);
+        const bool ovDaOrdem = Ordem && num(Ordem(QStringLiteral("ID_ORDEM_VENDA"))) != 0;
+        if (!vDesabilitaTodosCamposParaEdicao && !vAtivaCadProdutoSuprimento &&
+            !findChild<QLineEdit *>(QStringLiteral("ID_LAYOUT_ETQ_INTERNA"))->text().isEmpty()) {
+            habilitaCampo("ID_LAYOUT_ETQ_INTERNA", true);
+            if (!ovDaOrdem && !concluido) {
+                habilitaTesteira(true);
+                if (!encomenda)
+                    unidade->setEnabled(true);
+            }
+        }
         habilitaContraMarca();
         return;
     }
+    unidade->setEnabled(false);
     db::Query q(DataBase());
     q.setSql(QStringLiteral(
         "select o.descricao, coalesce(d.exige_controle_contra_marca, 0), o.situacao_conclusao_expedicao,\n"
-        "       (select min(oi.tipo_unidade) from tavro_ven.ordem_venda_item oi\n"
-        "         where oi.id_ordem_venda = o.id_ordem_venda and oi.sequencial_produto = "
-        ":SEQUENCIAL_PRODUTO)\n"
-        "  from tavro_ven.ordem_venda o left join tavro_pec.destino_abate d on d.id_destino_abate = "
-        "o.id_destino_abate\n"
-        " where o.id_ordem_venda = :ID_ORDEM_VENDA"));
+        "       oi.tipo_unidade, oi.layout_testeira, le.descricao, coalesce(le.ativo, 0), oi.layout_interna\n"
+        "  from tavro_ven.ordem_venda o\n"
+        "  join tavro_ven.ordem_venda_item oi\n"
+        "    on oi.id_ordem_venda = o.id_ordem_venda and oi.sequencial_produto = :SEQUENCIAL_PRODUTO\n"
+        "  left join tavro_pec.destino_abate d on d.id_destino_abate = o.id_destino_abate\n"
+        "  left join tavro_ven.layout_exp le on le.id_layout_exp = oi.layout_testeira\n"
+        " where o.id_ordem_venda = :ID_ORDEM_VENDA\n"
+        "   and (:CODIGO_EMPRESA = 0 or o.codigo_empresa is null or o.codigo_empresa = :CODIGO_EMPRESA)\n"
+        // a product sold twice in one sale order: its first line decides
+        " order by oi.id_ordem_venda_item limit 1"));
     q.params().setFloat(QStringLiteral("ID_ORDEM_VENDA"), V("ID_ORDEM_VENDA"));
     q.params().setFloat(QStringLiteral("SEQUENCIAL_PRODUTO"), V("SEQUENCIAL_PRODUTO"));
+    q.params().setFloat(QStringLiteral("CODIGO_EMPRESA"),
+                        Ordem ? Ordem(QStringLiteral("EMPRESA_FILTRO_OV")) : QVariant(0));
     q.open();
     if (q.eof()) {
-        Altera("DESCRICAO_ORDEM_VENDA", QVariant());
-        return;
+        msg::error(QStringLiteral("Produto inexistente nesta ordem de venda !"));
+        Foca(QStringLiteral("ID_ORDEM_VENDA"));
+        Abort();
     }
+    if (!vazio(q.value(3)))
+        Altera("TIPO_UNIDADE_MEDIDA", q.value(3));
+    Altera("EXIGE_CONTROLE_CONTRA_MARCA", q.value(1));
     // A stored item may keep a shipped customer order; no item may be given one.
     const bool mesma =
         Item().state() == db::DataSetState::Edit &&
@@ -1063,10 +1121,141 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::ID_ORDEM_VENDAExit() {
         Abort();
     }
     Altera("DESCRICAO_ORDEM_VENDA", q.value(0));
-    Altera("EXIGE_CONTROLE_CONTRA_MARCA", q.value(1));
-    if (!vazio(q.value(3)))
-        Altera("TIPO_UNIDADE_MEDIDA", q.value(3));
+    if (!vDesabilitaTodosCamposParaEdicao && !vAtivaCadProdutoSuprimento)
+        etiquetasDaOrdemVenda(q.value(4), q.value(5), q.value(6), q.value(7));
     habilitaContraMarca();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::habilitaCampo(const char *coluna, bool on) {
+    const QString nome = QString::fromLatin1(coluna);
+    if (QWidget *w = findChild<QWidget *>(nome))
+        w->setEnabled(on);
+    if (QWidget *b = findChild<QWidget *>(QStringLiteral("btn") + nome))
+        b->setEnabled(on);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::habilitaTesteira(bool on) {
+    for (const char *c : {"ID_LAYOUT_EXP", "ID_LAYOUT_EXP_SECUNDARIO"}) {
+        habilitaCampo(c, on);
+        QWidget *campo = findChild<QWidget *>(QString::fromLatin1(c));
+        for (QLabel *l : tsLayoutEtiquetas->findChildren<QLabel *>())
+            if (l->buddy() == campo)
+                l->setEnabled(on);
+    }
+}
+
+namespace {
+QString inativo(const QVariant &id) {
+    return QStringLiteral("O Layout (") + QString::number(num(id), 'f', 0) +
+           QStringLiteral(") encontra-se inativo! Por favor, verifique! ");
+}
+} // namespace
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::etiquetasDaOrdemVenda(const QVariant &testeira,
+                                                                   const QVariant &descricao,
+                                                                   const QVariant &ativo,
+                                                                   const QVariant &interna) {
+    if (vazio(testeira)) {
+        if (V("SITUACAO").toString() != u"C")
+            habilitaTesteira(true);
+    } else if (num(ativo) != 1) {
+        msg::error(inativo(testeira));
+        Abort();
+    } else {
+        Altera("ID_LAYOUT_EXP", testeira);
+        Altera("DESCRICAO_LAYOUT", descricao);
+        DESCRICAO_LAYOUT->setText(descricao.toString());
+        habilitaTesteira(false);
+    }
+    QVariant etiqueta = interna;
+    if (vazio(etiqueta)) {
+        db::Query p(DataBase(), QStringLiteral("select id_layout_etq_interna from tavro_ven.produto\n"
+                                               " where sequencial_produto = :SEQUENCIAL_PRODUTO"));
+        p.params().setFloat(QStringLiteral("SEQUENCIAL_PRODUTO"), V("SEQUENCIAL_PRODUTO"));
+        p.open();
+        etiqueta = p.eof() ? QVariant() : p.value(0);
+    }
+    if (vazio(etiqueta)) {
+        habilitaCampo("ID_LAYOUT_ETQ_INTERNA", true);
+        Altera("ID_LAYOUT_ETQ_INTERNA", QVariant());
+        Altera("DESCRICAO_LAYOUT_INTERNA", QVariant());
+        DESCRICAO_LAYOUT_INTERNA->clear();
+        return;
+    }
+    Altera("ID_LAYOUT_ETQ_INTERNA", etiqueta);
+    LayoutExit(QStringLiteral("ID_LAYOUT_ETQ_INTERNA"));
+    habilitaCampo("ID_LAYOUT_ETQ_INTERNA", false);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::testeiraDoProduto(const QVariant &layoutMaterial,
+                                                               const QVariant &existeMaterial,
+                                                               const QVariant &ativoMaterial,
+                                                               const QVariant &descricaoMaterial) {
+    const QVariant ovDaOrdem = Ordem ? Ordem(QStringLiteral("ID_ORDEM_VENDA")) : QVariant();
+    if (num(ovDaOrdem) != 0) {
+        db::Query q(DataBase());
+        q.setSql(
+            QStringLiteral("select oi.layout_testeira, le.descricao, coalesce(le.ativo, 0)\n"
+                           "  from tavro_ven.ordem_venda_item oi\n"
+                           "  left join tavro_ven.layout_exp le on le.id_layout_exp = oi.layout_testeira\n"
+                           " where oi.id_ordem_venda = :ID_ORDEM_VENDA and oi.sequencial_produto = "
+                           ":SEQUENCIAL_PRODUTO\n"
+                           " order by oi.id_ordem_venda_item limit 1"));
+        q.params().setFloat(QStringLiteral("ID_ORDEM_VENDA"), ovDaOrdem);
+        q.params().setFloat(QStringLiteral("SEQUENCIAL_PRODUTO"), V("SEQUENCIAL_PRODUTO"));
+        q.open();
+        if (q.eof())
+            return;
+        if (vazio(q.value(0))) {
+            habilitaTesteira(true);
+            return;
+        }
+        if (num(q.value(2)) != 1) {
+            msg::error(inativo(q.value(0)));
+            Foca(QStringLiteral("ID_LAYOUT_EXP"));
+            Abort();
+        }
+        Altera("ID_LAYOUT_EXP", q.value(0));
+        Altera("DESCRICAO_LAYOUT", q.value(1));
+        DESCRICAO_LAYOUT->setText(q.value(1).toString());
+        habilitaTesteira(false);
+        return;
+    }
+    if (vAtivaCadProdutoSuprimento)
+        return;
+    if (existeMaterial.toBool() && num(layoutMaterial) != 0 && num(ativoMaterial) == 0) {
+        msg::error(inativo(layoutMaterial));
+        Foca(QStringLiteral("ID_LAYOUT_EXP"));
+        Abort();
+    }
+    Altera("ID_LAYOUT_EXP", layoutMaterial);
+    Altera("DESCRICAO_LAYOUT", descricaoMaterial);
+    DESCRICAO_LAYOUT->setText(descricaoMaterial.toString());
+    habilitaCampo("ID_LAYOUT_EXP", vazio(layoutMaterial));
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::habilitaGrupoPallet(bool flag) {
+    findChild<QWidget *>(QStringLiteral("grpbxPallet"))
+        ->setEnabled(flag && findChild<QWidget *>(QStringLiteral("IMPRIME_ETIQUETA_PALLET"))->isEnabled());
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::calculaQuantidadePallet(bool force) {
+    db::Query q(DataBase(),
+                QStringLiteral("select coalesce(peso_bruto, 0), coalesce(quantidade_caixa_pallet, 0)\n"
+                               "  from tavro_ven.produto where sequencial_produto = :SEQUENCIAL_PRODUTO"));
+    q.params().setFloat(QStringLiteral("SEQUENCIAL_PRODUTO"), V("SEQUENCIAL_PRODUTO"));
+    q.open();
+    item_abertura::Pallet p;
+    p.grupoHabilitado = findChild<QWidget *>(QStringLiteral("grpbxPallet"))->isEnabled();
+    p.editando = Item().editing();
+    p.geraEtiqueta = findChild<QCheckBox *>(QStringLiteral("IMPRIME_ETIQUETA_PALLET"))->isChecked();
+    p.forca = force;
+    p.atual = num(V("QUANTIDADE_PRODUZIDA_PALLET"));
+    p.emQuilos = findChild<db::DBRadioGroup *>(QStringLiteral("UNIDADE_PRODUZIDA_PALLET"))->itemIndex() == 1;
+    p.pesoBruto = q.eof() ? 0 : q.value(0).toDouble();
+    p.caixasPallet = q.eof() ? 0 : q.value(1).toDouble();
+    if (const auto quantidade = item_abertura::QuantidadePallet(p))
+        Altera("QUANTIDADE_PRODUZIDA_PALLET", *quantidade);
 }
 
 // ---------------------------------------------------------------------------------------------

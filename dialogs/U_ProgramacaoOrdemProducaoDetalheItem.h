@@ -79,6 +79,9 @@ public:
     void adicionarContraMarcaClick();
     // The counter-mark is typed, or chosen when the sale order's destination controls it.
     void habilitaContraMarca();
+    // The pallet group follows "Gerar etiqueta Pallet"; its quantity comes from the product.
+    void habilitaGrupoPallet(bool flag);
+    void calculaQuantidadePallet(bool force);
     // What every item of every order already schedules of a customer order's product, leaving
     // one item out.
     double QuantidadeProduzirEncomenda(const QVariant &sequencialPedido, const QVariant &idItemTabelaPcp,
@@ -104,6 +107,15 @@ protected:
 
 private:
     void Abertura();
+    // The front-label fields, their lookup buttons and their captions, together.
+    void habilitaTesteira(bool on);
+    void habilitaCampo(const char *coluna, bool on);
+    // The front and internal labels the sale order's item names (its query's current row).
+    void etiquetasDaOrdemVenda(const QVariant &testeira, const QVariant &descricao, const QVariant &ativo,
+                               const QVariant &interna);
+    // The front label a new product brings: the order's sale order's, else its material's.
+    void testeiraDoProduto(const QVariant &layoutMaterial, const QVariant &existeMaterial,
+                           const QVariant &ativoMaterial, const QVariant &descricaoMaterial);
     // Shows or hides the expiry date computed from the item's base date and validity days.
     void exibeValidade();
     void aplicaTara();
@@ -120,4 +132,5 @@ private:
     QHash<QWidget *, QToolButton *> m_pesquisas; // code field -> its lookup button
     QVariant m_dataAbateOrdem;                   // first slaughter date of the order's raw material, when any
     int m_datasAbate = 0;
+    bool m_producaoEncomenda = false; // the company produces for customer orders
 };

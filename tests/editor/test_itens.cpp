@@ -1001,3 +1001,116 @@ TEST_F(Itens, ACustomerOrderGivesTheQuantityItStillWantsAndTheCounterMarkComesFr
               QStringLiteral("50:40:CM-ALFA:11"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Labels from the sale order and the material, and the pallet quantity
+
+TEST_F(Itens, TheSaleOrderAndTheMaterialGiveTheItemItsLabels) {
+    database->exec(R"(
+        insert into tavro_ven.layout_exp (id_layout_exp, codigo_empresa, descricao, ativo) values
+            (1, 1, 'Caixa Padrão', 1), (2, 1, 'Caixa Antiga', 0), (3, 1, 'Interna', 1), (4, 1, 'Interna do Produto', 1);
+        insert into tavro_ven.ordem_venda (id_ordem_venda, codigo_empresa, descricao) values
+            (40, 1, 'OV Testeira'), (41, 1, 'OV Antiga'), (42, 1, 'OV Sem Etiquetas'), (43, 1, 'OV De Outro');
+        insert into tavro_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, sequencial_produto, quantidade,
+            tipo_unidade, layout_testeira, layout_interna) values
+            (1, 40, 101, 10, 'U', 1, 3), (2, 41, 101, 10, 'U', 2, null), (3, 42, 101, 10, 'P', null, null),
+            (4, 43, 102, 10, 'U', null, null);
+        insert into tavro_mat.unidade_medida (codigo_unidade_medida, descricao) values ('UN', 'Unidade')
+            on conflict do nothing;
+        insert into tavro_mat.material (codigo_material, nome, codigo_unidade_medida, id_layout_exp) values
+            (901, 'Material Padrão', 'UN', 1), (902, 'Material Antigo', 'UN', 2);
+        update tavro_ven.produto set codigo_material = 901 where sequencial_produto = 102;
+        update tavro_ven.produto set codigo_material = 902 where sequencial_produto = 103;
+    )");
+    ordem(1, 1, "'2023-03-15'");
+    edita(1, 1, [&](Ed &ed) {
+        noDialogo(
+            ed, [&] { ed.b_incluiItem->click(); },
+            [&](Dlg &d) {
+                auto *testeira = d.findChild<QWidget *>(QStringLiteral("ID_LAYOUT_EXP"));
+                auto *interna = d.findChild<QWidget *>(QStringLiteral("ID_LAYOUT_ETQ_INTERNA"));
+                // the material names the front label, and locks it; an inactive one is refused
+                digita(&d, "CODIGO_PRODUTO", QStringLiteral("102"));
+                EXPECT_EQ(campo(ed, "ID_LAYOUT_EXP").toInt(), 1);
+                EXPECT_EQ(d.DESCRICAO_LAYOUT->text(), QStringLiteral("Caixa Padrão"));
+                EXPECT_FALSE(testeira->isEnabled());
+                messages.clear();
+                digita(&d, "CODIGO_PRODUTO", QStringLiteral("103"));
+                EXPECT_EQ(textos(), QStringList{QStringLiteral(
+                                        "O Layout (2) encontra-se inativo! Por favor, verifique! ")});
+                // a material without a label frees the field
+                digita(&d, "CODIGO_PRODUTO", QStringLiteral("101"));
+                EXPECT_TRUE(campo(ed, "ID_LAYOUT_EXP").isNull());
+                EXPECT_TRUE(testeira->isEnabled());
+
+                const struct {
+                    const char *ov;
+                    QString mensagem;
+                    QVariant testeira, interna; // the item's labels afterwards
+                    bool testeiraLivre, internaLivre;
+                } casos[] = {
+                    {"43", QStringLiteral("Produto inexistente nesta ordem de venda !"), {}, {}, true, true},
+                    {"41",
+                     QStringLiteral("O Layout (2) encontra-se inativo! Por favor, verifique! "),
+                     {},
+                     {},
+                     true,
+                     true},
+                    {"40", {}, 1, 3, false, false},
+                    {"42", {}, 1, {}, true, true},
+                };
+                for (const auto &c : casos) {
+                    messages.clear();
+                    digita(&d, "ID_ORDEM_VENDA", QString::fromLatin1(c.ov));
+                    EXPECT_EQ(textos(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem})
+                        << c.ov;
+                    EXPECT_EQ(campo(ed, "ID_LAYOUT_EXP").toInt(), c.testeira.toInt()) << c.ov;
+                    EXPECT_EQ(campo(ed, "ID_LAYOUT_ETQ_INTERNA").toInt(), c.interna.toInt()) << c.ov;
+                    EXPECT_EQ(testeira->isEnabled(), c.testeiraLivre) << c.ov;
+                    EXPECT_EQ(interna->isEnabled(), c.internaLivre) << c.ov;
+                }
+                EXPECT_EQ(d.DESCRICAO_LAYOUT_INTERNA->text(), QString());
+                EXPECT_EQ(campo(ed, "TIPO_UNIDADE_MEDIDA").toString(), QStringLiteral("P"))
+                    << "the unit of the sale order's item";
+                // without its own, the product's internal label is taken and locked
+                database->exec(
+                    "update tavro_ven.produto set id_layout_etq_interna = 4 where sequencial_produto = 101");
+                digita(&d, "ID_ORDEM_VENDA", QStringLiteral("42"));
+                EXPECT_EQ(campo(ed, "ID_LAYOUT_ETQ_INTERNA").toInt(), 4);
+                EXPECT_EQ(d.DESCRICAO_LAYOUT_INTERNA->text(), QStringLiteral("Interna do Produto"));
+                EXPECT_FALSE(interna->isEnabled());
+            });
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Itens, TickingThePalletLabelFillsAFullPalletAndTheUnitRecomputesIt) {
+    database->exec("update tavro_ven.produto set peso_bruto = 20.5, quantidade_caixa_pallet = 48 "
+                   "where sequencial_produto = 101");
+    ordem(1, 3, "'2023-03-15'");
+    item(7, 1, 101, Valido);
+    edita(1, 3, [&](Ed &ed) {
+        noDialogo(
+            ed, [&] { ed.AbaItensProduzir->b_alteraItem->click(); },
+            [&](Dlg &d) {
+                d.PageControl1->setCurrentWidget(d.tsParametrosAdicionais);
+                auto *grupo = d.findChild<QWidget *>(QStringLiteral("grpbxPallet"));
+                EXPECT_FALSE(grupo->isEnabled());
+                auto *gera = d.findChild<QCheckBox *>(QStringLiteral("IMPRIME_ETIQUETA_PALLET"));
+                gera->setFocus();
+                QTest::keyClick(gera, Qt::Key_Space);
+                EXPECT_TRUE(grupo->isEnabled());
+                EXPECT_EQ(campo(ed, "QUANTIDADE_PRODUZIDA_PALLET").toDouble(), 48);
+                auto botoes = d.findChild<QWidget *>(QStringLiteral("UNIDADE_PRODUZIDA_PALLET"))
+                                  ->findChildren<QAbstractButton *>();
+                ASSERT_EQ(botoes.size(), 2);
+                botoes[1]->click(); // "Quilos Produzidos"
+                EXPECT_EQ(campo(ed, "QUANTIDADE_PRODUZIDA_PALLET").toDouble(), 984);
+                EXPECT_EQ(campo(ed, "UNIDADE_PRODUZIDA_PALLET").toString(), QStringLiteral("K"));
+                // unticked, the group closes and the quantity stays for the planner to see
+                QTest::keyClick(gera, Qt::Key_Space);
+                EXPECT_FALSE(grupo->isEnabled());
+            });
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
