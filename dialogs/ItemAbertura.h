@@ -87,6 +87,11 @@ QStringList FormatosData();
 std::optional<QDate> DataValidade(const QString &calculaSobre, const QVariant &dataAbate,
                                   const QVariant &dataEtiqueta, const QVariant &dias);
 
+// A label setting under the product register: the product's own value is locked; any other value
+// stays free, unless the item is locked, when it is left alone.
+enum class Padrao { Trava, Libera, Nada };
+Padrao PadraoEtiqueta(double valorItem, double valorProduto, bool travado);
+
 // The pallet quantity "Gerar etiqueta Pallet" fills in: a full pallet's kilos or its boxes.
 // Nothing while the pallet group is off, the item is not being edited or the box is not ticked,
 // nor over a quantity already there unless forced (the pallet unit was changed).

@@ -12,6 +12,7 @@
 #include "session/U_TAVRO.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,7 +57,8 @@ const char *SqlProduto =
     "       em.peso as tara_caixa,\n"
     "       coalesce(p.tara_gancheira, 0) + coalesce(p.tara_carretilha, 0) + coalesce(p.tara_vara, 0) as "
     "tara_terciaria,\n"
-    "       l.codigo_linha, l.origem, l.sequencial_linha, id.descricao as descricao_idioma,\n"
+    "       l.codigo_linha, l.origem, l.sequencial_linha, id.descricao as descricao_idioma, "
+    "p.id_idioma_etiqueta,\n"
     "       m.id_layout_exp as id_layout_material, lm.id_layout_exp is not null as existe_layout_material,\n"
     "       coalesce(lm.ativo, 0) as ativo_layout_material, lm.descricao as desc_layout,\n"
     "       (select x.percentual_variacao_peso from tavro_pcp.parametros x where x.codigo_empresa = "
@@ -699,6 +701,8 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Abertura() {
     guard::run([this] { aplicaDataAbateUnica(); });
     if (it.editing())
         guard::run([this] { ID_ORDEM_VENDAExit(); });
+    if (!s.travado)
+        guard::run([this] { aplicaRegrasProdutoSuprimento(); });
     exibeValidade();
     carregaFichaTecnica();
     if (!s.foco.isEmpty())
@@ -1024,6 +1028,8 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_PRODUTOExit() {
         Altera("TARA_PRIMARIA", c("tara_embalagem"));
         Altera("TARA_SECUNDARIA", c("tara_caixa"));
     }
+    if (!codigo.isEmpty())
+        aplicaRegrasProdutoSuprimento();
     if (num(V("SEQUENCIAL_PRODUTO")) != 0 && (num(V("PRIORIDADE_PRODUCAO")) == 0 || mudou) &&
         geraPrioridadeProducao)
         Altera("PRIORIDADE_PRODUCAO",
@@ -1566,4 +1572,62 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_ENDERECOExit() {
     }
     Altera("DESCRICAO_ENDERECO", q.value(0));
     Altera("ID_ENDERECO_ALMOXARIFADO", q.value(1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Product register
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::aplicaRegrasProdutoSuprimento() {
+    if (!vAtivaCadProdutoSuprimento)
+        return;
+    auto texto = [this](const char *c) {
+        return !findChild<QLineEdit *>(QString::fromLatin1(c))->text().trimmed().isEmpty();
+    };
+    if (!findChild<QComboBox *>(QStringLiteral("FORMATO_DATA_ETIQUETA"))->currentText().isEmpty())
+        findChild<QWidget *>(QStringLiteral("FORMATO_DATA_ETIQUETA"))->setEnabled(false);
+    if (texto("REGISTRO_ROTULO"))
+        findChild<QWidget *>(QStringLiteral("REGISTRO_ROTULO"))->setEnabled(false);
+    if (!vazio(V("ENDERECAR_AUTOMATICAMENTE")))
+        findChild<QWidget *>(QStringLiteral("ENDERECAR_AUTOMATICAMENTE"))->setEnabled(false);
+    for (const char *c : {"CODIGO_CAMARA", "CODIGO_ENDERECO"})
+        if (texto(c))
+            findChild<QWidget *>(QString::fromLatin1(c))->setEnabled(false);
+    chkModificarTara->setEnabled(true);
+    aplicaTara();
+    aplicaPadroesEtiquetaProduto();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::aplicaPadroesEtiquetaProduto() {
+    if (!Item().editing())
+        return;
+    db::Query p(DataBase());
+    p.setSql(QString::fromUtf8(SqlProduto));
+    p.params().setText(QStringLiteral("CODIGO_PRODUTO"), V("CODIGO_PRODUTO").toString().trimmed());
+    p.params().setFloat(QStringLiteral("CODIGO_EMPRESA"), V("CODIGO_EMPRESA"));
+    p.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"),
+                        Ordem ? Ordem(QStringLiteral("ID_LINHA_PRODUCAO")) : QVariant());
+    p.open();
+    const std::pair<const char *, const char *> padroes[] = {
+        {"ID_IDIOMA", "id_idioma_etiqueta"},
+        {"ID_LAYOUT_EXP", "id_layout_test_padrao"},
+        {"ID_LAYOUT_EXP_SECUNDARIO", "id_layout_test_secundario"},
+        {"ID_LAYOUT_ETQ_INTERNA", "id_layout_etq_interna"},
+        {"ID_LAYOUT_ETQ_INTERNA_SEC", "id_layout_etq_interna_sec"},
+        {"ID_LAYOUT_ETIQUETA_PALLET", "id_layout_etq_pallet"}};
+    for (const auto &[campo, coluna] : padroes) {
+        const double produto = p.eof() ? 0 : num(p.value(QString::fromLatin1(coluna)));
+        const auto padrao =
+            item_abertura::PadraoEtiqueta(num(V(campo)), produto, vDesabilitaTodosCamposParaEdicao);
+        if (padrao == item_abertura::Padrao::Nada)
+            continue;
+        habilitaCampo(campo, padrao == item_abertura::Padrao::Libera);
+        // a setting its check refuses keeps the message; the others still get their state
+        const QString nome = QString::fromLatin1(campo);
+        guard::run([this, nome] {
+            if (nome == u"ID_IDIOMA")
+                ID_IDIOMAExit();
+            else
+                LayoutExit(nome);
+        });
+    }
 }

@@ -79,6 +79,9 @@ public:
     void adicionarContraMarcaClick();
     // The counter-mark is typed, or chosen when the sale order's destination controls it.
     void habilitaContraMarca();
+    // Under the product register the settings it gives cannot be changed in the dialog.
+    void aplicaRegrasProdutoSuprimento();
+    void aplicaPadroesEtiquetaProduto();
     // The pallet group follows "Gerar etiqueta Pallet"; its quantity comes from the product.
     void habilitaGrupoPallet(bool flag);
     void calculaQuantidadePallet(bool force);

@@ -236,3 +236,11 @@ TEST(ItemAbertura, ThePalletQuantityIsAFullPalletsBoxesOrKilos) {
         EXPECT_EQ(QuantidadePallet(p), c.quantidade) << c.caso;
     }
 }
+
+TEST(ItemAbertura, AProductRegisterSettingIsLockedOnlyWhileItIsTheProductsOwn) {
+    EXPECT_EQ(PadraoEtiqueta(3, 3, false), Padrao::Trava);
+    EXPECT_EQ(PadraoEtiqueta(3, 3, true), Padrao::Trava);
+    EXPECT_EQ(PadraoEtiqueta(4, 3, false), Padrao::Libera) << "a setting of its own stays editable";
+    EXPECT_EQ(PadraoEtiqueta(0, 0, false), Padrao::Libera) << "an empty one too";
+    EXPECT_EQ(PadraoEtiqueta(4, 3, true), Padrao::Nada) << "a locked item is left alone";
+}

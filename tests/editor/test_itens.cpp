@@ -1114,3 +1114,47 @@ TEST_F(Itens, TickingThePalletLabelFillsAFullPalletAndTheUnitRecomputesIt) {
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
+
+TEST_F(Itens, UnderTheProductRegisterTheSettingsItGivesAreLocked) {
+    database->exec(R"(
+        update tavro.config_tavro set ativa_cad_produto_suprimento = 1;
+        insert into tavro_ven.layout_exp (id_layout_exp, codigo_empresa, descricao, ativo) values
+            (1, 1, 'Caixa Padrão', 1), (3, 1, 'Interna', 1);
+        update tavro_ven.produto set id_layout_test_padrao = 1, registro_rotulo = 'SIF 0001'
+         where sequencial_produto = 101;
+    )");
+    ordem(1, 1, "'2023-03-15'");
+    item(7, 1, 101,
+         Valido + QStringLiteral(", id_layout_exp = 1, id_layout_etq_interna = 3, formato_data_etiqueta = "
+                                 "'DD/MM/YY', registro_rotulo = 'SIF 0001'"));
+    edita(1, 1, [&](Ed &ed) {
+        noDialogo(
+            ed, [&] { ed.AbaItensProduzir->b_alteraItem->click(); },
+            [&](Dlg &d) {
+                auto livre = [&](const char *nome) {
+                    return d.findChild<QWidget *>(QString::fromLatin1(nome))->isEnabled();
+                };
+                // the product's own language and front label; an internal label of the item's own
+                EXPECT_FALSE(livre("ID_IDIOMA"));
+                EXPECT_FALSE(d.btnID_IDIOMA->isEnabled());
+                EXPECT_FALSE(livre("ID_LAYOUT_EXP"));
+                EXPECT_FALSE(d.btnID_LAYOUT_EXP->isEnabled());
+                EXPECT_TRUE(livre("ID_LAYOUT_ETQ_INTERNA"));
+                EXPECT_EQ(d.DESCRICAO_LAYOUT->text(), QStringLiteral("Caixa Padrão"));
+                EXPECT_FALSE(livre("FORMATO_DATA_ETIQUETA"));
+                EXPECT_FALSE(livre("REGISTRO_ROTULO"));
+                EXPECT_TRUE(d.chkModificarTara->isEnabled());
+                // a product without a label language frees the language
+                messages.clear();
+                digita(&d, "CODIGO_PRODUTO", QStringLiteral("104"));
+                EXPECT_EQ(textos(),
+                          QStringList{QStringLiteral("Idioma não cadastrado para este Produto! Verifique o "
+                                                     "Cadastro de Produtos.")});
+                EXPECT_TRUE(campo(ed, "ID_IDIOMA").isNull());
+                EXPECT_TRUE(livre("ID_IDIOMA"));
+                EXPECT_TRUE(d.btnID_IDIOMA->isEnabled());
+                EXPECT_TRUE(livre("ID_LAYOUT_EXP")) << "the front label is no longer the product's";
+            });
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
