@@ -35,6 +35,11 @@ double num(const QVariant &v) {
     return vazio(v) ? 0 : v.toString().trimmed().toDouble();
 }
 
+QString inativo(const QVariant &id) {
+    return QStringLiteral("O Layout (") + QString::number(num(id), 'f', 0) +
+           QStringLiteral(") encontra-se inativo! Por favor, verifique! ");
+}
+
 // The product by its code for a company, with what an item copies from it.
 const char *SqlProduto =
     "select p.sequencial_produto, p.descricao, coalesce(p.rendimento_padrao, 0) as rendimento_padrao,\n"
@@ -903,8 +908,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::LayoutExit(const QString &coluna) {
         msg::error(coluna == u"ID_LAYOUT_ETIQUETA_PALLET"
                        ? QStringLiteral("O Layout Etiqueta Pallet (") + numero +
                              QStringLiteral(") encontra-se inativo! Por favor, verifique! ")
-                       : QStringLiteral("O Layout (") + numero +
-                             QStringLiteral(") encontra-se inativo! Por favor, verifique! "));
+                       : inativo(id));
         Foca(coluna);
     }
 }
@@ -1149,13 +1153,6 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::habilitaTesteira(bool on) {
                 l->setEnabled(on);
     }
 }
-
-namespace {
-QString inativo(const QVariant &id) {
-    return QStringLiteral("O Layout (") + QString::number(num(id), 'f', 0) +
-           QStringLiteral(") encontra-se inativo! Por favor, verifique! ");
-}
-} // namespace
 
 void TF_ProgramacaoOrdemProducaoDetalheItem::etiquetasDaOrdemVenda(const QVariant &testeira,
                                                                    const QVariant &descricao,

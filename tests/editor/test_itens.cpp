@@ -35,6 +35,22 @@ void digita(QWidget *dlg, const char *campo, const QString &texto) {
     QTest::keyClicks(e, texto);
     QTest::keyClick(e, Qt::Key_Tab);
 }
+// Chooses the first row of the lookup that `abre` opens; the number of rows it offered.
+int escolhePrimeiro(QWidget *dono, const std::function<void()> &abre) {
+    int vistas = -1;
+    onNextModal(
+        [&](QWidget *w) {
+            auto *l = qobject_cast<TF_PesquisaGlobal5 *>(w);
+            if (!l)
+                return;
+            vistas = l->Query->recordCount();
+            l->b_ok->click();
+        },
+        dono);
+    abre();
+    QApplication::setActiveWindow(dono);
+    return vistas;
+}
 } // namespace
 
 // Products, a lot and a language of the company, on the fixture's lines.
@@ -86,6 +102,14 @@ protected:
             &ed);
         abreDialogo();
         EXPECT_TRUE(abriu) << "the item dialog did not open";
+    }
+    // Runs `f` on the item dialog of order `id` that "Inclui Item" (novo) or "Altera Item" opens.
+    void dialogo(int id, int linha, bool novo, const std::function<void(Ed &, Dlg &)> &f) {
+        edita(id, linha, [&](Ed &ed) {
+            noDialogo(
+                ed, [&] { (novo ? ed.b_incluiItem : ed.AbaItensProduzir->b_alteraItem)->click(); },
+                [&](Dlg &d) { f(ed, d); });
+        });
     }
     // "&Grava" in the dialog; the dialog closes when the item was stored.
     void grava(Dlg &d) {
@@ -548,20 +572,9 @@ TEST_F(Itens, LabelLayoutsAndLanguageAreCheckedWhenLeftAndChosenThroughTheirLook
                 // F3 or F4 in a field: its lookup, the first row chosen
                 auto pesquisa = [&](const char *nome, Qt::Key tecla, int linhas, int valor, QLabel *descricao,
                                     const char *texto) {
-                    int vistas = -1;
-                    onNextModal(
-                        [&](QWidget *w) {
-                            auto *l = qobject_cast<TF_PesquisaGlobal5 *>(w);
-                            ASSERT_TRUE(l);
-                            vistas = l->Query->recordCount();
-                            l->b_ok->click();
-                        },
-                        &d);
                     QWidget *e = d.findChild<QWidget *>(QString::fromLatin1(nome));
                     e->setFocus();
-                    QTest::keyClick(e, tecla);
-                    QApplication::setActiveWindow(&d); // back from the lookup, as a planner is
-                    EXPECT_EQ(vistas, linhas) << nome;
+                    EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::keyClick(e, tecla); }), linhas) << nome;
                     EXPECT_EQ(campo(ed, nome).toInt(), valor) << nome;
                     EXPECT_EQ(descricao->text(), QString::fromUtf8(texto)) << nome;
                 };
@@ -807,25 +820,6 @@ TEST_F(Etiquetas, AColumnNameNeverBecomesSqlAndAProductWithoutRowsLeavesNoFile) 
 // ---------------------------------------------------------------------------------------------
 // Process, storage, customer order and counter-mark fields of the item dialog
 
-namespace {
-// Chooses the first row of the lookup that `abre` opens; the number of rows it offered.
-int escolhePrimeiro(QWidget *dono, const std::function<void()> &abre) {
-    int vistas = -1;
-    onNextModal(
-        [&](QWidget *w) {
-            auto *l = qobject_cast<TF_PesquisaGlobal5 *>(w);
-            if (!l)
-                return;
-            vistas = l->Query->recordCount();
-            l->b_ok->click();
-        },
-        dono);
-    abre();
-    QApplication::setActiveWindow(dono);
-    return vistas;
-}
-} // namespace
-
 TEST_F(Itens, TheProcessAndTheStoragePlaceAreLookedUpWhereTheLineWorksAndStored) {
     database->exec(R"(
         update tavro_pcp.linha_producao set possui_etapas_producao = 1 where id_linha_producao = 2;
@@ -843,77 +837,67 @@ TEST_F(Itens, TheProcessAndTheStoragePlaceAreLookedUpWhereTheLineWorksAndStored)
     )");
     ordem(1, 2, "'2023-03-15'");
     item(7, 1, 101, Valido);
-    edita(1, 2, [&](Ed &ed) {
-        noDialogo(
-            ed, [&] { ed.AbaItensProduzir->b_alteraItem->click(); },
-            [&](Dlg &d) {
-                // a process of another line is named but not described
-                digita(&d, "ID_PROCESSO", QStringLiteral("2"));
-                EXPECT_EQ(messages.back().text,
-                          QStringLiteral("ATENÇÃO! Processo não localizado. Por favor verifique."));
-                EXPECT_EQ(campo(ed, "ID_PROCESSO").toInt(), 2);
-                EXPECT_TRUE(d.DESCRICAO_PROCESSO->text().isEmpty());
-                auto *processo = d.findChild<QWidget *>(QStringLiteral("ID_PROCESSO"));
-                processo->setFocus();
-                EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::keyClick(processo, Qt::Key_F3); }), 1);
-                EXPECT_EQ(campo(ed, "ID_PROCESSO").toInt(), 1);
-                EXPECT_EQ(d.DESCRICAO_PROCESSO->text(), QStringLiteral("Cozimento"));
+    dialogo(1, 2, false, [&](Ed &ed, Dlg &d) {
+        // a process of another line is named but not described
+        digita(&d, "ID_PROCESSO", QStringLiteral("2"));
+        EXPECT_EQ(messages.back().text,
+                  QStringLiteral("ATENÇÃO! Processo não localizado. Por favor verifique."));
+        EXPECT_EQ(campo(ed, "ID_PROCESSO").toInt(), 2);
+        EXPECT_TRUE(d.DESCRICAO_PROCESSO->text().isEmpty());
+        auto *processo = d.findChild<QWidget *>(QStringLiteral("ID_PROCESSO"));
+        processo->setFocus();
+        EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::keyClick(processo, Qt::Key_F3); }), 1);
+        EXPECT_EQ(campo(ed, "ID_PROCESSO").toInt(), 1);
+        EXPECT_EQ(d.DESCRICAO_PROCESSO->text(), QStringLiteral("Cozimento"));
 
-                d.PageControl1->setCurrentWidget(d.tsParametrosAdicionais);
-                // an address needs its cold room
-                QTest::mouseClick(d.btnCODIGO_ENDERECO, Qt::LeftButton);
-                EXPECT_EQ(messages.back().text, QStringLiteral("Atenção! Informe uma Câmara!"));
-                digita(&d, "CODIGO_ENDERECO", QStringLiteral("A-01"));
-                EXPECT_EQ(messages.back().text, QStringLiteral("Atenção! É necessário informar a Câmara!"));
-                const struct {
-                    const char *campo, *texto;
-                    QString mensagem; // empty: accepted
-                } casos[] = {
-                    {"CODIGO_CAMARA", "C2",
-                     QStringLiteral(
-                         "Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, "
-                         "verifique!")},
-                    {"CODIGO_CAMARA", "C3",
-                     QStringLiteral(
-                         "Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, "
-                         "verifique!")},
-                    {"CODIGO_CAMARA", "C1", {}},
-                    {"CODIGO_ENDERECO", "A-02",
-                     QStringLiteral(
-                         "Endereço não cadastrado no sistema ou não pertence ao almoxarifado de produção: "
-                         "10 configurado na linha de produção ou não está ativo! Verifique!")},
-                    {"CODIGO_ENDERECO", "B-01",
-                     QStringLiteral(
-                         "Endereço não cadastrado no sistema ou não pertence ao almoxarifado de produção: "
-                         "10 configurado na linha de produção ou não está ativo! Verifique!")},
-                };
-                for (const auto &c : casos) {
-                    messages.clear();
-                    digita(&d, c.campo, QString::fromLatin1(c.texto));
-                    EXPECT_EQ(textos(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem})
-                        << c.texto;
-                    if (!c.mensagem.isEmpty())
-                        EXPECT_EQ(d.focusWidget(), d.findChild<QWidget *>(QString::fromLatin1(c.campo)))
-                            << c.texto;
-                }
-                EXPECT_EQ(d.DESCRICAO_CAMARA->text(), QStringLiteral("Câmara Um"));
-                EXPECT_TRUE(campo(ed, "CODIGO_ENDERECO").isNull()) << "a refused address is taken out";
-                EXPECT_TRUE(campo(ed, "ID_ENDERECO_ALMOXARIFADO").isNull());
-                // the lookups offer the production warehouse's active places only
-                auto *camara = d.findChild<QWidget *>(QStringLiteral("CODIGO_CAMARA"));
-                camara->setFocus();
-                EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::keyClick(camara, Qt::Key_F4); }), 1);
-                EXPECT_EQ(
-                    escolhePrimeiro(&d, [&] { QTest::mouseClick(d.btnCODIGO_ENDERECO, Qt::LeftButton); }), 1);
-                EXPECT_EQ(campo(ed, "ID_ENDERECO_ALMOXARIFADO").toInt(), 100);
-                EXPECT_EQ(d.DESCRICAO_ENDERECO->text(), QStringLiteral("A-01"));
-                // an address is stored only for automatic addressing
-                auto *enderecar = d.findChild<QCheckBox *>(QStringLiteral("ENDERECAR_AUTOMATICAMENTE"));
-                ASSERT_FALSE(enderecar->isChecked());
-                enderecar->setFocus();
-                QTest::keyClick(enderecar, Qt::Key_Space);
-                grava(d);
-            });
+        d.PageControl1->setCurrentWidget(d.tsParametrosAdicionais);
+        // an address needs its cold room
+        QTest::mouseClick(d.btnCODIGO_ENDERECO, Qt::LeftButton);
+        EXPECT_EQ(messages.back().text, QStringLiteral("Atenção! Informe uma Câmara!"));
+        digita(&d, "CODIGO_ENDERECO", QStringLiteral("A-01"));
+        EXPECT_EQ(messages.back().text, QStringLiteral("Atenção! É necessário informar a Câmara!"));
+        const struct {
+            const char *campo, *texto;
+            QString mensagem; // empty: accepted
+        } casos[] = {
+            {"CODIGO_CAMARA", "C2",
+             QStringLiteral("Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, "
+                            "verifique!")},
+            {"CODIGO_CAMARA", "C3",
+             QStringLiteral("Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, "
+                            "verifique!")},
+            {"CODIGO_CAMARA", "C1", {}},
+            {"CODIGO_ENDERECO", "A-02",
+             QStringLiteral("Endereço não cadastrado no sistema ou não pertence ao almoxarifado de produção: "
+                            "10 configurado na linha de produção ou não está ativo! Verifique!")},
+            {"CODIGO_ENDERECO", "B-01",
+             QStringLiteral("Endereço não cadastrado no sistema ou não pertence ao almoxarifado de produção: "
+                            "10 configurado na linha de produção ou não está ativo! Verifique!")},
+        };
+        for (const auto &c : casos) {
+            messages.clear();
+            digita(&d, c.campo, QString::fromLatin1(c.texto));
+            EXPECT_EQ(textos(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem}) << c.texto;
+            if (!c.mensagem.isEmpty()) {
+                EXPECT_EQ(d.focusWidget(), d.findChild<QWidget *>(QString::fromLatin1(c.campo))) << c.texto;
+            }
+        }
+        EXPECT_EQ(d.DESCRICAO_CAMARA->text(), QStringLiteral("Câmara Um"));
+        EXPECT_TRUE(campo(ed, "CODIGO_ENDERECO").isNull()) << "a refused address is taken out";
+        EXPECT_TRUE(campo(ed, "ID_ENDERECO_ALMOXARIFADO").isNull());
+        // the lookups offer the production warehouse's active places only
+        auto *camara = d.findChild<QWidget *>(QStringLiteral("CODIGO_CAMARA"));
+        camara->setFocus();
+        EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::keyClick(camara, Qt::Key_F4); }), 1);
+        EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::mouseClick(d.btnCODIGO_ENDERECO, Qt::LeftButton); }), 1);
+        EXPECT_EQ(campo(ed, "ID_ENDERECO_ALMOXARIFADO").toInt(), 100);
+        EXPECT_EQ(d.DESCRICAO_ENDERECO->text(), QStringLiteral("A-01"));
+        // an address is stored only for automatic addressing
+        auto *enderecar = d.findChild<QCheckBox *>(QStringLiteral("ENDERECAR_AUTOMATICAMENTE"));
+        ASSERT_FALSE(enderecar->isChecked());
+        enderecar->setFocus();
+        QTest::keyClick(enderecar, Qt::Key_Space);
+        grava(d);
     });
     EXPECT_EQ(
         sql("select concat_ws(':', id_processo, id_endereco_almoxarifado) from tavro_pcp.item_tabela_pcp"),
@@ -946,54 +930,47 @@ TEST_F(Itens, ACustomerOrderGivesTheQuantityItStillWantsAndTheCounterMarkComesFr
     item(8, 2, 101, QStringLiteral("sequencial_pedido = 50, quantidade_produzir = 60"));
     item(9, 2, 101, QStringLiteral("sequencial_pedido = 51, quantidade_produzir = 100"));
     item(7, 1, 101, Valido + QStringLiteral(", id_ordem_venda = 30, tipo_unidade_medida = 'U'"));
-    edita(1, 1, [&](Ed &ed) {
-        noDialogo(
-            ed, [&] { ed.AbaItensProduzir->b_alteraItem->click(); },
-            [&](Dlg &d) {
-                ASSERT_TRUE(d.pnlPedido->isVisible());
-                auto *unidade = d.findChild<QWidget *>(QStringLiteral("TIPO_UNIDADE_MEDIDA"));
-                const struct {
-                    const char *pedido;
-                    QString mensagem;
-                    double quantidade;
-                    const char *cliente;
-                } casos[] = {
-                    {"52", QStringLiteral("ATENÇÃO! Pedido não localizado. Por favor verifique."), 100, ""},
-                    {"51",
-                     QStringLiteral(
-                         "ATENÇÃO! Pedido não possue mais quantidade a ser produzida para este produto. Por "
-                         "favor verifique."),
-                     100, ""},
-                    {"50", {}, 40, "Açougue Central"},
-                };
-                for (const auto &c : casos) {
-                    messages.clear();
-                    digita(&d, "SEQUENCIAL_PEDIDO", QString::fromLatin1(c.pedido));
-                    EXPECT_EQ(textos(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem})
-                        << c.pedido;
-                    EXPECT_EQ(campo(ed, "SEQUENCIAL_PEDIDO").toInt(), QString::fromLatin1(c.pedido).toInt())
-                        << "the customer order stays typed";
-                    EXPECT_EQ(campo(ed, "QUANTIDADE_PRODUZIR").toDouble(), c.quantidade) << c.pedido;
-                    EXPECT_EQ(d.RAZAO_SOCIAL_CLIENTE->text(), QString::fromUtf8(c.cliente)) << c.pedido;
-                    EXPECT_EQ(unidade->isEnabled(), !c.mensagem.isEmpty()) << c.pedido;
-                }
-                // the lookup offers only the open customer order that still wants the product
-                auto *pedido = d.findChild<QWidget *>(QStringLiteral("SEQUENCIAL_PEDIDO"));
-                pedido->setFocus();
-                EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::keyClick(pedido, Qt::Key_F3); }), 1);
-                EXPECT_EQ(campo(ed, "QUANTIDADE_PRODUZIR").toDouble(), 40) << "the same order chosen again";
+    dialogo(1, 1, false, [&](Ed &ed, Dlg &d) {
+        ASSERT_TRUE(d.pnlPedido->isVisible());
+        auto *unidade = d.findChild<QWidget *>(QStringLiteral("TIPO_UNIDADE_MEDIDA"));
+        const struct {
+            const char *pedido;
+            QString mensagem;
+            double quantidade;
+            const char *cliente;
+        } casos[] = {
+            {"52", QStringLiteral("ATENÇÃO! Pedido não localizado. Por favor verifique."), 100, ""},
+            {"51",
+             QStringLiteral(
+                 "ATENÇÃO! Pedido não possue mais quantidade a ser produzida para este produto. Por "
+                 "favor verifique."),
+             100, ""},
+            {"50", {}, 40, "Açougue Central"},
+        };
+        for (const auto &c : casos) {
+            messages.clear();
+            digita(&d, "SEQUENCIAL_PEDIDO", QString::fromLatin1(c.pedido));
+            EXPECT_EQ(textos(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem}) << c.pedido;
+            EXPECT_EQ(campo(ed, "SEQUENCIAL_PEDIDO").toInt(), QString::fromLatin1(c.pedido).toInt())
+                << "the customer order stays typed";
+            EXPECT_EQ(campo(ed, "QUANTIDADE_PRODUZIR").toDouble(), c.quantidade) << c.pedido;
+            EXPECT_EQ(d.RAZAO_SOCIAL_CLIENTE->text(), QString::fromUtf8(c.cliente)) << c.pedido;
+            EXPECT_EQ(unidade->isEnabled(), !c.mensagem.isEmpty()) << c.pedido;
+        }
+        // the lookup offers only the open customer order that still wants the product
+        auto *pedido = d.findChild<QWidget *>(QStringLiteral("SEQUENCIAL_PEDIDO"));
+        pedido->setFocus();
+        EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::keyClick(pedido, Qt::Key_F3); }), 1);
+        EXPECT_EQ(campo(ed, "QUANTIDADE_PRODUZIR").toDouble(), 40) << "the same order chosen again";
 
-                // the sale order's destination controls the counter-mark: it is chosen, not typed
-                auto *contra = d.findChild<QLineEdit *>(QStringLiteral("CONTRA_MARCA"));
-                EXPECT_TRUE(contra->isReadOnly());
-                ASSERT_TRUE(d.adicionarContraMarca->isEnabled());
-                EXPECT_EQ(
-                    escolhePrimeiro(&d, [&] { QTest::mouseClick(d.adicionarContraMarca, Qt::LeftButton); }),
-                    1);
-                EXPECT_EQ(campo(ed, "ID_OV_CONTRA_MARCA_ITEM").toInt(), 11);
-                EXPECT_EQ(contra->text(), QStringLiteral("CM-ALFA"));
-                grava(d);
-            });
+        // the sale order's destination controls the counter-mark: it is chosen, not typed
+        auto *contra = d.findChild<QLineEdit *>(QStringLiteral("CONTRA_MARCA"));
+        EXPECT_TRUE(contra->isReadOnly());
+        ASSERT_TRUE(d.adicionarContraMarca->isEnabled());
+        EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::mouseClick(d.adicionarContraMarca, Qt::LeftButton); }), 1);
+        EXPECT_EQ(campo(ed, "ID_OV_CONTRA_MARCA_ITEM").toInt(), 11);
+        EXPECT_EQ(contra->text(), QStringLiteral("CM-ALFA"));
+        grava(d);
     });
     EXPECT_EQ(sql("select concat_ws(':', sequencial_pedido, quantidade_produzir, contra_marca, "
                   "id_ov_contra_marca_item) "
@@ -1023,63 +1000,58 @@ TEST_F(Itens, TheSaleOrderAndTheMaterialGiveTheItemItsLabels) {
         update tavro_ven.produto set codigo_material = 902 where sequencial_produto = 103;
     )");
     ordem(1, 1, "'2023-03-15'");
-    edita(1, 1, [&](Ed &ed) {
-        noDialogo(
-            ed, [&] { ed.b_incluiItem->click(); },
-            [&](Dlg &d) {
-                auto *testeira = d.findChild<QWidget *>(QStringLiteral("ID_LAYOUT_EXP"));
-                auto *interna = d.findChild<QWidget *>(QStringLiteral("ID_LAYOUT_ETQ_INTERNA"));
-                // the material names the front label, and locks it; an inactive one is refused
-                digita(&d, "CODIGO_PRODUTO", QStringLiteral("102"));
-                EXPECT_EQ(campo(ed, "ID_LAYOUT_EXP").toInt(), 1);
-                EXPECT_EQ(d.DESCRICAO_LAYOUT->text(), QStringLiteral("Caixa Padrão"));
-                EXPECT_FALSE(testeira->isEnabled());
-                messages.clear();
-                digita(&d, "CODIGO_PRODUTO", QStringLiteral("103"));
-                EXPECT_EQ(textos(), QStringList{QStringLiteral(
-                                        "O Layout (2) encontra-se inativo! Por favor, verifique! ")});
-                // a material without a label frees the field
-                digita(&d, "CODIGO_PRODUTO", QStringLiteral("101"));
-                EXPECT_TRUE(campo(ed, "ID_LAYOUT_EXP").isNull());
-                EXPECT_TRUE(testeira->isEnabled());
+    dialogo(1, 1, true, [&](Ed &ed, Dlg &d) {
+        auto *testeira = d.findChild<QWidget *>(QStringLiteral("ID_LAYOUT_EXP"));
+        auto *interna = d.findChild<QWidget *>(QStringLiteral("ID_LAYOUT_ETQ_INTERNA"));
+        // the material names the front label, and locks it; an inactive one is refused
+        digita(&d, "CODIGO_PRODUTO", QStringLiteral("102"));
+        EXPECT_EQ(campo(ed, "ID_LAYOUT_EXP").toInt(), 1);
+        EXPECT_EQ(d.DESCRICAO_LAYOUT->text(), QStringLiteral("Caixa Padrão"));
+        EXPECT_FALSE(testeira->isEnabled());
+        messages.clear();
+        digita(&d, "CODIGO_PRODUTO", QStringLiteral("103"));
+        EXPECT_EQ(textos(),
+                  QStringList{QStringLiteral("O Layout (2) encontra-se inativo! Por favor, verifique! ")});
+        // a material without a label frees the field
+        digita(&d, "CODIGO_PRODUTO", QStringLiteral("101"));
+        EXPECT_TRUE(campo(ed, "ID_LAYOUT_EXP").isNull());
+        EXPECT_TRUE(testeira->isEnabled());
 
-                const struct {
-                    const char *ov;
-                    QString mensagem;
-                    QVariant testeira, interna; // the item's labels afterwards
-                    bool testeiraLivre, internaLivre;
-                } casos[] = {
-                    {"43", QStringLiteral("Produto inexistente nesta ordem de venda !"), {}, {}, true, true},
-                    {"41",
-                     QStringLiteral("O Layout (2) encontra-se inativo! Por favor, verifique! "),
-                     {},
-                     {},
-                     true,
-                     true},
-                    {"40", {}, 1, 3, false, false},
-                    {"42", {}, 1, {}, true, true},
-                };
-                for (const auto &c : casos) {
-                    messages.clear();
-                    digita(&d, "ID_ORDEM_VENDA", QString::fromLatin1(c.ov));
-                    EXPECT_EQ(textos(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem})
-                        << c.ov;
-                    EXPECT_EQ(campo(ed, "ID_LAYOUT_EXP").toInt(), c.testeira.toInt()) << c.ov;
-                    EXPECT_EQ(campo(ed, "ID_LAYOUT_ETQ_INTERNA").toInt(), c.interna.toInt()) << c.ov;
-                    EXPECT_EQ(testeira->isEnabled(), c.testeiraLivre) << c.ov;
-                    EXPECT_EQ(interna->isEnabled(), c.internaLivre) << c.ov;
-                }
-                EXPECT_EQ(d.DESCRICAO_LAYOUT_INTERNA->text(), QString());
-                EXPECT_EQ(campo(ed, "TIPO_UNIDADE_MEDIDA").toString(), QStringLiteral("P"))
-                    << "the unit of the sale order's item";
-                // without its own, the product's internal label is taken and locked
-                database->exec(
-                    "update tavro_ven.produto set id_layout_etq_interna = 4 where sequencial_produto = 101");
-                digita(&d, "ID_ORDEM_VENDA", QStringLiteral("42"));
-                EXPECT_EQ(campo(ed, "ID_LAYOUT_ETQ_INTERNA").toInt(), 4);
-                EXPECT_EQ(d.DESCRICAO_LAYOUT_INTERNA->text(), QStringLiteral("Interna do Produto"));
-                EXPECT_FALSE(interna->isEnabled());
-            });
+        const struct {
+            const char *ov;
+            QString mensagem;
+            QVariant testeira, interna; // the item's labels afterwards
+            bool testeiraLivre, internaLivre;
+        } casos[] = {
+            {"43", QStringLiteral("Produto inexistente nesta ordem de venda !"), {}, {}, true, true},
+            {"41",
+             QStringLiteral("O Layout (2) encontra-se inativo! Por favor, verifique! "),
+             {},
+             {},
+             true,
+             true},
+            {"40", {}, 1, 3, false, false},
+            {"42", {}, 1, {}, true, true},
+        };
+        for (const auto &c : casos) {
+            messages.clear();
+            digita(&d, "ID_ORDEM_VENDA", QString::fromLatin1(c.ov));
+            EXPECT_EQ(textos(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem}) << c.ov;
+            EXPECT_EQ(campo(ed, "ID_LAYOUT_EXP").toInt(), c.testeira.toInt()) << c.ov;
+            EXPECT_EQ(campo(ed, "ID_LAYOUT_ETQ_INTERNA").toInt(), c.interna.toInt()) << c.ov;
+            EXPECT_EQ(testeira->isEnabled(), c.testeiraLivre) << c.ov;
+            EXPECT_EQ(interna->isEnabled(), c.internaLivre) << c.ov;
+        }
+        EXPECT_EQ(d.DESCRICAO_LAYOUT_INTERNA->text(), QString());
+        EXPECT_EQ(campo(ed, "TIPO_UNIDADE_MEDIDA").toString(), QStringLiteral("P"))
+            << "the unit of the sale order's item";
+        // without its own, the product's internal label is taken and locked
+        database->exec(
+            "update tavro_ven.produto set id_layout_etq_interna = 4 where sequencial_produto = 101");
+        digita(&d, "ID_ORDEM_VENDA", QStringLiteral("42"));
+        EXPECT_EQ(campo(ed, "ID_LAYOUT_ETQ_INTERNA").toInt(), 4);
+        EXPECT_EQ(d.DESCRICAO_LAYOUT_INTERNA->text(), QStringLiteral("Interna do Produto"));
+        EXPECT_FALSE(interna->isEnabled());
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
@@ -1089,28 +1061,24 @@ TEST_F(Itens, TickingThePalletLabelFillsAFullPalletAndTheUnitRecomputesIt) {
                    "where sequencial_produto = 101");
     ordem(1, 3, "'2023-03-15'");
     item(7, 1, 101, Valido);
-    edita(1, 3, [&](Ed &ed) {
-        noDialogo(
-            ed, [&] { ed.AbaItensProduzir->b_alteraItem->click(); },
-            [&](Dlg &d) {
-                d.PageControl1->setCurrentWidget(d.tsParametrosAdicionais);
-                auto *grupo = d.findChild<QWidget *>(QStringLiteral("grpbxPallet"));
-                EXPECT_FALSE(grupo->isEnabled());
-                auto *gera = d.findChild<QCheckBox *>(QStringLiteral("IMPRIME_ETIQUETA_PALLET"));
-                gera->setFocus();
-                QTest::keyClick(gera, Qt::Key_Space);
-                EXPECT_TRUE(grupo->isEnabled());
-                EXPECT_EQ(campo(ed, "QUANTIDADE_PRODUZIDA_PALLET").toDouble(), 48);
-                auto botoes = d.findChild<QWidget *>(QStringLiteral("UNIDADE_PRODUZIDA_PALLET"))
-                                  ->findChildren<QAbstractButton *>();
-                ASSERT_EQ(botoes.size(), 2);
-                botoes[1]->click(); // "Quilos Produzidos"
-                EXPECT_EQ(campo(ed, "QUANTIDADE_PRODUZIDA_PALLET").toDouble(), 984);
-                EXPECT_EQ(campo(ed, "UNIDADE_PRODUZIDA_PALLET").toString(), QStringLiteral("K"));
-                // unticked, the group closes and the quantity stays for the planner to see
-                QTest::keyClick(gera, Qt::Key_Space);
-                EXPECT_FALSE(grupo->isEnabled());
-            });
+    dialogo(1, 3, false, [&](Ed &ed, Dlg &d) {
+        d.PageControl1->setCurrentWidget(d.tsParametrosAdicionais);
+        auto *grupo = d.findChild<QWidget *>(QStringLiteral("grpbxPallet"));
+        EXPECT_FALSE(grupo->isEnabled());
+        auto *gera = d.findChild<QCheckBox *>(QStringLiteral("IMPRIME_ETIQUETA_PALLET"));
+        gera->setFocus();
+        QTest::keyClick(gera, Qt::Key_Space);
+        EXPECT_TRUE(grupo->isEnabled());
+        EXPECT_EQ(campo(ed, "QUANTIDADE_PRODUZIDA_PALLET").toDouble(), 48);
+        auto botoes = d.findChild<QWidget *>(QStringLiteral("UNIDADE_PRODUZIDA_PALLET"))
+                          ->findChildren<QAbstractButton *>();
+        ASSERT_EQ(botoes.size(), 2);
+        botoes[1]->click(); // "Quilos Produzidos"
+        EXPECT_EQ(campo(ed, "QUANTIDADE_PRODUZIDA_PALLET").toDouble(), 984);
+        EXPECT_EQ(campo(ed, "UNIDADE_PRODUZIDA_PALLET").toString(), QStringLiteral("K"));
+        // unticked, the group closes and the quantity stays for the planner to see
+        QTest::keyClick(gera, Qt::Key_Space);
+        EXPECT_FALSE(grupo->isEnabled());
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
@@ -1127,34 +1095,29 @@ TEST_F(Itens, UnderTheProductRegisterTheSettingsItGivesAreLocked) {
     item(7, 1, 101,
          Valido + QStringLiteral(", id_layout_exp = 1, id_layout_etq_interna = 3, formato_data_etiqueta = "
                                  "'DD/MM/YY', registro_rotulo = 'SIF 0001'"));
-    edita(1, 1, [&](Ed &ed) {
-        noDialogo(
-            ed, [&] { ed.AbaItensProduzir->b_alteraItem->click(); },
-            [&](Dlg &d) {
-                auto livre = [&](const char *nome) {
-                    return d.findChild<QWidget *>(QString::fromLatin1(nome))->isEnabled();
-                };
-                // the product's own language and front label; an internal label of the item's own
-                EXPECT_FALSE(livre("ID_IDIOMA"));
-                EXPECT_FALSE(d.btnID_IDIOMA->isEnabled());
-                EXPECT_FALSE(livre("ID_LAYOUT_EXP"));
-                EXPECT_FALSE(d.btnID_LAYOUT_EXP->isEnabled());
-                EXPECT_TRUE(livre("ID_LAYOUT_ETQ_INTERNA"));
-                EXPECT_EQ(d.DESCRICAO_LAYOUT->text(), QStringLiteral("Caixa Padrão"));
-                EXPECT_FALSE(livre("FORMATO_DATA_ETIQUETA"));
-                EXPECT_FALSE(livre("REGISTRO_ROTULO"));
-                EXPECT_TRUE(d.chkModificarTara->isEnabled());
-                // a product without a label language frees the language
-                messages.clear();
-                digita(&d, "CODIGO_PRODUTO", QStringLiteral("104"));
-                EXPECT_EQ(textos(),
-                          QStringList{QStringLiteral("Idioma não cadastrado para este Produto! Verifique o "
-                                                     "Cadastro de Produtos.")});
-                EXPECT_TRUE(campo(ed, "ID_IDIOMA").isNull());
-                EXPECT_TRUE(livre("ID_IDIOMA"));
-                EXPECT_TRUE(d.btnID_IDIOMA->isEnabled());
-                EXPECT_TRUE(livre("ID_LAYOUT_EXP")) << "the front label is no longer the product's";
-            });
+    dialogo(1, 1, false, [&](Ed &ed, Dlg &d) {
+        auto livre = [&](const char *nome) {
+            return d.findChild<QWidget *>(QString::fromLatin1(nome))->isEnabled();
+        };
+        // the product's own language and front label; an internal label of the item's own
+        EXPECT_FALSE(livre("ID_IDIOMA"));
+        EXPECT_FALSE(d.btnID_IDIOMA->isEnabled());
+        EXPECT_FALSE(livre("ID_LAYOUT_EXP"));
+        EXPECT_FALSE(d.btnID_LAYOUT_EXP->isEnabled());
+        EXPECT_TRUE(livre("ID_LAYOUT_ETQ_INTERNA"));
+        EXPECT_EQ(d.DESCRICAO_LAYOUT->text(), QStringLiteral("Caixa Padrão"));
+        EXPECT_FALSE(livre("FORMATO_DATA_ETIQUETA"));
+        EXPECT_FALSE(livre("REGISTRO_ROTULO"));
+        EXPECT_TRUE(d.chkModificarTara->isEnabled());
+        // a product without a label language frees the language
+        messages.clear();
+        digita(&d, "CODIGO_PRODUTO", QStringLiteral("104"));
+        EXPECT_EQ(textos(), QStringList{QStringLiteral("Idioma não cadastrado para este Produto! Verifique o "
+                                                       "Cadastro de Produtos.")});
+        EXPECT_TRUE(campo(ed, "ID_IDIOMA").isNull());
+        EXPECT_TRUE(livre("ID_IDIOMA"));
+        EXPECT_TRUE(d.btnID_IDIOMA->isEnabled());
+        EXPECT_TRUE(livre("ID_LAYOUT_EXP")) << "the front label is no longer the product's";
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
