@@ -50,3 +50,18 @@ INSERT INTO tavro_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_regis
     (606, 62, 'REGISTRO', 2, 20, 'V', NULL, 'registro_rotulo', 1),
     (607, 62, 'DATA', 3, 10, 'V', 'DD/MM/YYYY', 'data_impressao', 1);
 UPDATE tavro_pcp.parametros SET id_layout_exp = 6;
+
+-- Every item's sale order sells the item's product, so that opening the item finds it there.
+INSERT INTO tavro_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, sequencial_produto, quantidade, tipo_unidade)
+SELECT (SELECT coalesce(max(id_ordem_venda_item), 0) FROM tavro_ven.ordem_venda_item)
+       + row_number() OVER (ORDER BY x.id_ordem_venda, x.sequencial_produto),
+       x.id_ordem_venda, x.sequencial_produto, 1000, x.tipo_unidade
+  FROM (SELECT coalesce(nullif(i.id_ordem_venda, 0), t.id_ordem_venda) AS id_ordem_venda, i.sequencial_produto,
+               min(i.tipo_unidade_medida) AS tipo_unidade
+          FROM tavro_pcp.item_tabela_pcp i
+          JOIN tavro_pcp.tabela_pcp t ON t.id_tabela_pcp = i.id_tabela_pcp
+         WHERE coalesce(nullif(i.id_ordem_venda, 0), t.id_ordem_venda) IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM tavro_ven.ordem_venda_item oi
+                            WHERE oi.id_ordem_venda = coalesce(nullif(i.id_ordem_venda, 0), t.id_ordem_venda)
+                              AND oi.sequencial_produto = i.sequencial_produto)
+         GROUP BY 1, 2) x;
