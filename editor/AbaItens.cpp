@@ -628,9 +628,10 @@ void AbaItens::ImprimeEtiquetas() {
     db::DataSet &it = Itens();
     const int cProduto = F("CODIGO_PRODUTO").index();
     const QVariant empresa = Ordem(QStringLiteral("CODIGO_EMPRESA"));
+    QStringList produtos;
     for (int linha : m_ed.grdItens->selectedSourceRows())
-        etiqueta_identificacao::ImprimeEtiqueta(DataBase(), empresa,
-                                                it.value(linha, cProduto).toString().trimmed());
+        produtos << it.value(linha, cProduto).toString().trimmed();
+    etiqueta_identificacao::ImprimeEtiquetas(DataBase(), empresa, produtos);
 }
 
 void AbaItens::SelecionarTodos() {

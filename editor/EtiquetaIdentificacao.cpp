@@ -121,8 +121,10 @@ Destino DestinoPadrao() {
     return d;
 }
 
-void ImprimeEtiqueta(db::Database &db, const QVariant &codigoEmpresa, const QString &codigoProduto,
-                     const Destino &destino) {
+void ImprimeEtiquetas(db::Database &db, const QVariant &codigoEmpresa, const QStringList &produtos,
+                      const Destino &destino) {
+    if (produtos.isEmpty())
+        return;
     db::Query layout(db);
     layout.setSql(QStringLiteral("select l.id_layout_exp, coalesce(l.ativo, 0) as ativo, l.descricao, l.sql\n"
                                  "  from tavro_pcp.parametros p\n"
@@ -141,83 +143,100 @@ void ImprimeEtiqueta(db::Database &db, const QVariant &codigoEmpresa, const QStr
     // The stored statement is only ever read from: as a subquery it cannot write.
     const QString sqlLayout = QStringLiteral("(\n") + layout.value(3).toString() + QStringLiteral("\n) x");
 
-    Arquivo arquivo(destino.arquivo);
-    auto refusa = [&](const QString &texto) {
-        msg::error(texto);
-        arquivo.fecha();
-        envia(destino);
-        Abort();
-    };
-    db::Query dados(db);
-    dados.setSql(QStringLiteral("select * from ") + sqlLayout);
-    dados.params().setText(QStringLiteral("codigo_produto"), codigoProduto);
-    try {
-        dados.open();
-    } catch (const db::DbError &) {
-        refusa(QStringLiteral("O Layout informado não possui os parametros necessários para este processo. "
-                              "Por favor verifique."));
-    }
-    const QSqlRecord colunas = dados.record();
-    dados.close();
+    // the layout's fields, read once for every label of the walk
+    db::Query q(db);
+    q.setSql(QStringLiteral("select r.ordem, c.tipo, c.conteudo, c.formato, c.tamanho\n"
+                            "  from tavro_ven.layout_exp_registro r\n"
+                            "  join tavro_ven.layout_exp_campo c on c.id_layout_exp_registro = "
+                            "r.id_layout_exp_registro\n"
+                            " where r.id_layout_exp = :ID_LAYOUT_EXP\n"
+                            " order by r.ordem, r.id_layout_exp_registro, c.ordem, c.id_layout_exp_campo"));
+    q.params().setFloat(QStringLiteral("ID_LAYOUT_EXP"), idLayout);
+    q.open();
+    std::vector<Campo> campos;
+    for (; !q.eof(); q.next())
+        campos.push_back({q.value(0).toDouble(), q.value(1).toString().trimmed(), q.value(2).toString(),
+                          q.value(3).toString(), q.value(4)});
 
-    db::Query campos(db);
-    campos.setSql(
-        QStringLiteral("select r.ordem, c.tipo, c.conteudo, c.formato, c.tamanho\n"
-                       "  from tavro_ven.layout_exp_registro r\n"
-                       "  join tavro_ven.layout_exp_campo c on c.id_layout_exp_registro = "
-                       "r.id_layout_exp_registro\n"
-                       " where r.id_layout_exp = :ID_LAYOUT_EXP\n"
-                       " order by r.ordem, r.id_layout_exp_registro, c.ordem, c.id_layout_exp_campo"));
-    campos.params().setFloat(QStringLiteral("ID_LAYOUT_EXP"), idLayout);
-    campos.open();
     db::Query etiqueta(db);
-    QStringList lista;
     std::vector<double> registroDe; // the record of each select-list column
-    try {
-        for (; !campos.eof(); campos.next()) {
-            const Campo c{campos.value(0).toDouble(), campos.value(1).toString().trimmed(),
-                          campos.value(2).toString(), campos.value(3).toString(), campos.value(4)};
-            const QString e = expressao(c, colunas, int(lista.size()), etiqueta.params());
-            if (e.isEmpty())
+    bool montada = false, vazia = false;
+    for (const QString &codigoProduto : produtos) {
+        Arquivo arquivo(destino.arquivo);
+        auto refusa = [&](const QString &texto) {
+            msg::error(texto);
+            arquivo.fecha();
+            envia(destino);
+            Abort();
+        };
+        if (!montada) {
+            // the statement's columns decide how each field is formatted; they are the same for
+            // every product
+            db::Query dados(db);
+            dados.setSql(QStringLiteral("select * from ") + sqlLayout);
+            dados.params().setText(QStringLiteral("codigo_produto"), codigoProduto);
+            try {
+                dados.open();
+            } catch (const db::DbError &) {
+                refusa(QStringLiteral("O Layout informado não possui os parametros necessários para este "
+                                      "processo. Por favor verifique."));
+            }
+            const QSqlRecord colunas = dados.record();
+            dados.close();
+            QStringList lista;
+            try {
+                for (const Campo &c : campos) {
+                    const QString e = expressao(c, colunas, int(lista.size()), etiqueta.params());
+                    if (e.isEmpty())
+                        continue;
+                    lista << e + QStringLiteral(" as c%1").arg(lista.size());
+                    registroDe.push_back(c.registro);
+                }
+            } catch (...) {
+                arquivo.apaga();
+                throw;
+            }
+            vazia = lista.isEmpty();
+            etiqueta.setSql(
+                (vazia ? QStringLiteral("select null as linha") : u"select " + lista.join(u",\n  ")) +
+                QStringLiteral("\n  from ") + sqlLayout);
+            montada = true;
+        }
+        etiqueta.params().setText(QStringLiteral("codigo_produto"), codigoProduto);
+        try {
+            etiqueta.open();
+        } catch (const db::DbError &) {
+            refusa(QStringLiteral("Erro ao formatar campo do arquivo! Verifique Lay-Out de Exportação : ") +
+                   descricao + QStringLiteral("'!'"));
+        }
+        bool linhas = false;
+        for (; !etiqueta.eof(); etiqueta.next()) {
+            linhas = true;
+            if (vazia) {
+                arquivo.linha(QString());
                 continue;
-            lista << e + QStringLiteral(" as c%1").arg(lista.size());
-            registroDe.push_back(c.registro);
-        }
-    } catch (...) {
-        arquivo.apaga();
-        throw;
-    }
-    etiqueta.setSql(
-        (lista.isEmpty() ? QStringLiteral("select null as linha") : u"select " + lista.join(u",\n  ")) +
-        QStringLiteral("\n  from ") + sqlLayout);
-    etiqueta.params().setText(QStringLiteral("codigo_produto"), codigoProduto);
-    try {
-        etiqueta.open();
-    } catch (const db::DbError &) {
-        refusa(QStringLiteral("Erro ao formatar campo do arquivo! Verifique Lay-Out de Exportação : ") +
-               descricao + QStringLiteral("'!'"));
-    }
-    bool linhas = false;
-    for (; !etiqueta.eof(); etiqueta.next()) {
-        linhas = true;
-        if (lista.isEmpty()) {
-            arquivo.linha(QString());
-            continue;
-        }
-        // one line per record: its fields side by side
-        QString texto;
-        for (size_t i = 0; i < registroDe.size(); ++i) {
-            texto += etiqueta.value(int(i)).toString();
-            if (i + 1 == registroDe.size() || registroDe[i + 1] != registroDe[i]) {
-                arquivo.linha(texto.trimmed());
-                texto.clear();
+            }
+            // one line per record: its fields side by side
+            QString texto;
+            for (size_t i = 0; i < registroDe.size(); ++i) {
+                texto += etiqueta.value(int(i)).toString();
+                if (i + 1 == registroDe.size() || registroDe[i + 1] != registroDe[i]) {
+                    arquivo.linha(texto.trimmed());
+                    texto.clear();
+                }
             }
         }
+        etiqueta.close();
+        arquivo.fecha();
+        envia(destino);
+        if (!linhas)
+            QFile::remove(destino.arquivo);
     }
-    arquivo.fecha();
-    envia(destino);
-    if (!linhas)
-        QFile::remove(destino.arquivo);
+}
+
+void ImprimeEtiqueta(db::Database &db, const QVariant &codigoEmpresa, const QString &codigoProduto,
+                     const Destino &destino) {
+    ImprimeEtiquetas(db, codigoEmpresa, {codigoProduto}, destino);
 }
 
 } // namespace etiqueta_identificacao

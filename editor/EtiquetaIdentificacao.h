@@ -21,9 +21,11 @@ struct Destino {
 
 Destino DestinoPadrao();
 
-// Prints the label of one product. A layout error shows its message and aborts, so that a walk
-// over several items stops at it.
+// Prints the label of one product. A layout error shows its message and aborts.
 void ImprimeEtiqueta(db::Database &db, const QVariant &codigoEmpresa, const QString &codigoProduto,
                      const Destino &destino = DestinoPadrao());
+// The labels of several products in turn, the layout read once; the walk stops at the first error.
+void ImprimeEtiquetas(db::Database &db, const QVariant &codigoEmpresa, const QStringList &produtos,
+                      const Destino &destino = DestinoPadrao());
 
 } // namespace etiqueta_identificacao
