@@ -110,4 +110,16 @@ std::optional<QDate> DataValidade(const QString &calculaSobre, const QVariant &d
     return d.addDays(qint64(n));
 }
 
+Padrao PadraoEtiqueta(double valorItem, double valorProduto, bool travado) {
+    if (valorItem > 0 && valorItem == valorProduto)
+        return Padrao::Trava;
+    return travado ? Padrao::Nada : Padrao::Libera;
+}
+
+std::optional<double> QuantidadePallet(const Pallet &p) {
+    if (!p.grupoHabilitado || !p.editando || !p.geraEtiqueta || (p.atual != 0 && !p.forca))
+        return std::nullopt;
+    return p.emQuilos ? p.pesoBruto * p.caixasPallet : p.caixasPallet;
+}
+
 } // namespace item_abertura

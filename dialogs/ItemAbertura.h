@@ -87,4 +87,20 @@ QStringList FormatosData();
 std::optional<QDate> DataValidade(const QString &calculaSobre, const QVariant &dataAbate,
                                   const QVariant &dataEtiqueta, const QVariant &dias);
 
+// A label setting under the product register: the product's own value is locked; any other value
+// stays free, unless the item is locked, when it is left alone.
+enum class Padrao { Trava, Libera, Nada };
+Padrao PadraoEtiqueta(double valorItem, double valorProduto, bool travado);
+
+// The pallet quantity "Gerar etiqueta Pallet" fills in: a full pallet's kilos or its boxes.
+// Nothing while the pallet group is off, the item is not being edited or the box is not ticked,
+// nor over a quantity already there unless forced (the pallet unit was changed).
+struct Pallet {
+    bool grupoHabilitado = false, editando = false, geraEtiqueta = false, forca = false;
+    double atual = 0;
+    bool emQuilos = false; // "Quilos Produzidos"
+    double pesoBruto = 0, caixasPallet = 0;
+};
+std::optional<double> QuantidadePallet(const Pallet &p);
+
 } // namespace item_abertura

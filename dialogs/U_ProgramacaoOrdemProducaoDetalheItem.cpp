@@ -12,6 +12,7 @@
 #include "session/U_TAVRO.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,6 +33,11 @@ bool vazio(const QVariant &v) {
 
 double num(const QVariant &v) {
     return vazio(v) ? 0 : v.toString().trimmed().toDouble();
+}
+
+QString inativo(const QVariant &id) {
+    return QStringLiteral("O Layout (") + QString::number(num(id), 'f', 0) +
+           QStringLiteral(") encontra-se inativo! Por favor, verifique! ");
 }
 
 // The product by its code for a company, with what an item copies from it.
@@ -56,13 +62,18 @@ const char *SqlProduto =
     "       em.peso as tara_caixa,\n"
     "       coalesce(p.tara_gancheira, 0) + coalesce(p.tara_carretilha, 0) + coalesce(p.tara_vara, 0) as "
     "tara_terciaria,\n"
-    "       l.codigo_linha, l.origem, l.sequencial_linha, id.descricao as descricao_idioma,\n"
+    "       l.codigo_linha, l.origem, l.sequencial_linha, id.descricao as descricao_idioma, "
+    "p.id_idioma_etiqueta,\n"
+    "       m.id_layout_exp as id_layout_material, lm.id_layout_exp is not null as existe_layout_material,\n"
+    "       coalesce(lm.ativo, 0) as ativo_layout_material, lm.descricao as desc_layout,\n"
     "       (select x.percentual_variacao_peso from tavro_pcp.parametros x where x.codigo_empresa = "
     ":CODIGO_EMPRESA) as variacao,\n"
     "       (select x.informar_qtde_pecas from tavro_pcp.linha_producao x where x.id_linha_producao = "
     ":ID_LINHA_PRODUCAO) as informar_pecas\n"
     "  from tavro_ven.produto p\n"
     "  left join tavro_ven.linha l on l.sequencial_linha = p.sequencial_linha\n"
+    "  left join tavro_mat.material m on m.codigo_material = p.codigo_material\n"
+    "  left join tavro_ven.layout_exp lm on lm.id_layout_exp = m.id_layout_exp\n"
     "  left join tavro_mat.endereco_almoxarifado ea on ea.id_endereco_almoxarifado = "
     "p.id_endereco_almoxarifado\n"
     "  left join tavro_mat.camara cm on cm.id_camara = p.id_camara\n"
@@ -200,7 +211,8 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(Q
     auto *fp = new QFormLayout(pnlProcesso);
     fp->setContentsMargins(0, 0, 0, 0);
     DESCRICAO_PROCESSO = rotulo("DESCRICAO_PROCESSO");
-    linha(fp, QStringLiteral("Processo"), edit("ID_PROCESSO"), DESCRICAO_PROCESSO);
+    btnID_PROCESSO = BotaoPesquisa("ID_PROCESSO", [this] { PesquisaProcesso(); });
+    linha(fp, QStringLiteral("Processo"), edit("ID_PROCESSO"), btnID_PROCESSO, DESCRICAO_PROCESSO);
     cab->addRow(pnlProcesso);
     linha(cab, QStringLiteral("Prioridade Produção"), edit("PRIORIDADE_PRODUCAO"));
     linha(cab, QStringLiteral("Quantidade a Produzir"), edit("QUANTIDADE_PRODUZIR"));
@@ -212,7 +224,9 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(Q
     auto *fpe = new QFormLayout(pnlPedido);
     fpe->setContentsMargins(0, 0, 0, 0);
     RAZAO_SOCIAL_CLIENTE = rotulo("RAZAO_SOCIAL_CLIENTE");
-    linha(fpe, QStringLiteral("Pedido"), edit("SEQUENCIAL_PEDIDO"), RAZAO_SOCIAL_CLIENTE);
+    btnSEQUENCIAL_PEDIDO = BotaoPesquisa("SEQUENCIAL_PEDIDO", [this] { PesquisaPedido(); });
+    linha(fpe, QStringLiteral("Pedido"), edit("SEQUENCIAL_PEDIDO"), btnSEQUENCIAL_PEDIDO,
+          RAZAO_SOCIAL_CLIENTE);
     cab->addRow(pnlPedido);
 
     PageControl1 = new QTabWidget(ClientArea);
@@ -235,6 +249,8 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(Q
     contra->upperCase = true;
     adicionarContraMarca = botao("adicionarContraMarca");
     adicionarContraMarca->setToolTip(QStringLiteral("Adicionar Contra Marca"));
+    connect(adicionarContraMarca, &QToolButton::clicked, this,
+            [this] { guard::run([this] { adicionarContraMarcaClick(); }); });
     linha(fd, QStringLiteral("Contra Marca"), contra, adicionarContraMarca);
     linha(fd, QStringLiteral("Data  Etiqueta"), data("DATA_ETIQUETA"));
     auto *formato = new db::DBComboBox(ClientArea);
@@ -299,7 +315,19 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(Q
     linha(fl, QStringLiteral("Qtde Máxima Peças"), edit("QTD_MAXIMA_PECAS"));
     fa->addRow(limites);
     fa->addRow(caixa("ENDERECAR_AUTOMATICAMENTE", QStringLiteral("Endereçar Automaticamente")));
-    linha(fa, QStringLiteral("Endereço"), edit("ID_ENDERECO_ALMOXARIFADO"));
+    {
+        auto *armazenagem = new QGroupBox(tsParametrosAdicionais);
+        armazenagem->setObjectName(QStringLiteral("gbArmazenagem"));
+        auto *fs = new QFormLayout(armazenagem);
+        DESCRICAO_CAMARA = rotulo("DESCRICAO_CAMARA");
+        btnCODIGO_CAMARA = BotaoPesquisa("CODIGO_CAMARA", [this] { PesquisaCamara(); });
+        linha(fs, QStringLiteral("Câmara"), edit("CODIGO_CAMARA"), btnCODIGO_CAMARA, DESCRICAO_CAMARA);
+        DESCRICAO_ENDERECO = rotulo("DESCRICAO_ENDERECO");
+        btnCODIGO_ENDERECO = BotaoPesquisa("CODIGO_ENDERECO", [this] { PesquisaEndereco(); });
+        linha(fs, QStringLiteral("Endereço"), edit("CODIGO_ENDERECO"), btnCODIGO_ENDERECO,
+              DESCRICAO_ENDERECO);
+        fa->addRow(armazenagem);
+    }
     fa->addRow(caixa("GERA_CONSUMO_AUTO_OP_DESTINO",
                      QStringLiteral("Gerar consumo automático em outra Ordem Produção")));
     linha(fa, QStringLiteral("Linha Produção Destino"), edit("ID_LINHA_PRODUCAO_DESTINO"));
@@ -424,6 +452,10 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Liga(db::DataSet *itens) {
     saida("DIAS_VALIDADE", &TF_ProgramacaoOrdemProducaoDetalheItem::DIAS_VALIDADEExit);
     saida("DATA_ETIQUETA", &TF_ProgramacaoOrdemProducaoDetalheItem::DATA_ETIQUETAExit);
     saida("DATA_ABATE", &TF_ProgramacaoOrdemProducaoDetalheItem::DATA_ABATEExit);
+    saida("ID_PROCESSO", &TF_ProgramacaoOrdemProducaoDetalheItem::ID_PROCESSOExit);
+    saida("SEQUENCIAL_PEDIDO", &TF_ProgramacaoOrdemProducaoDetalheItem::SEQUENCIAL_PEDIDOExit);
+    saida("CODIGO_CAMARA", &TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_CAMARAExit);
+    saida("CODIGO_ENDERECO", &TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_ENDERECOExit);
     for (const char *c :
          {"ID_LAYOUT_EXP", "ID_LAYOUT_EXP_SECUNDARIO", "ID_LAYOUT_ETQ_INTERNA", "ID_LAYOUT_ETQ_INTERNA_SEC",
           "ID_LAYOUT_EXP_REPROCESSO", "ID_LAYOUT_ETIQUETA_PALLET"}) {
@@ -448,6 +480,22 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Liga(db::DataSet *itens) {
             Altera("RASTREABILIDADE", QVariant());
         });
     });
+    auto *pallet = findChild<QCheckBox *>(QStringLiteral("IMPRIME_ETIQUETA_PALLET"));
+    connect(pallet, &QCheckBox::clicked, this, [this, pallet] {
+        guard::run([this, pallet] {
+            habilitaGrupoPallet(pallet->isChecked());
+            calculaQuantidadePallet(false);
+        });
+    });
+    // the radio's choice counts before the field is written
+    for (QAbstractButton *b :
+         findChild<QWidget *>(QStringLiteral("UNIDADE_PRODUZIDA_PALLET"))->findChildren<QAbstractButton *>())
+        connect(b, &QAbstractButton::clicked, this, [this] {
+            guard::run([this] {
+                if (Item().editing())
+                    calculaQuantidadePallet(true);
+            });
+        });
     auto *reprocesso = findChild<QCheckBox *>(QStringLiteral("IMPRIMIR_DATA_ABATE_REPROCESSO"));
     connect(reprocesso, &QCheckBox::clicked, this, [this, reprocesso] {
         // the slaughter date of a reprocessing order is printed from production, not typed
@@ -465,6 +513,8 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Liga(db::DataSet *itens) {
         DESCRICAO_PROCESSO->setText(texto("DESCRICAO_PROCESSO"));
         RAZAO_SOCIAL_CLIENTE->setText(texto("RAZAO_SOCIAL_CLIENTE"));
         DESCRICAO_IDIOMA->setText(texto("DESCRICAO_IDIOMA"));
+        DESCRICAO_CAMARA->setText(texto("DESCRICAO_CAMARA"));
+        DESCRICAO_ENDERECO->setText(texto("DESCRICAO_ENDERECO"));
     };
     connect(m_fonte, &db::DataSource::recordChanged, this, rotulos);
     connect(m_fonte, &db::DataSource::fieldChanged, this, rotulos);
@@ -566,6 +616,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Abertura() {
     vDesabilitaTodosCamposParaEdicao = s.travado;
     vAtivaCadProdutoSuprimento = e.cadastroProdutoSuprimento;
     m_datasAbate = e.datasAbateDiferentes;
+    m_producaoEncomenda = e.producaoEncomenda;
     m_dataAbateOrdem = q.value(QStringLiteral("data_abate"));
 
     // "&Grava" keeps the state the rights gave it; everything else follows the rules
@@ -655,6 +706,8 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Abertura() {
     guard::run([this] { aplicaDataAbateUnica(); });
     if (it.editing())
         guard::run([this] { ID_ORDEM_VENDAExit(); });
+    if (!s.travado)
+        guard::run([this] { aplicaRegrasProdutoSuprimento(); });
     exibeValidade();
     carregaFichaTecnica();
     if (!s.foco.isEmpty())
@@ -732,6 +785,9 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::atualizaRastreabilidade() {
 }
 
 bool TF_ProgramacaoOrdemProducaoDetalheItem::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::FocusIn && watched->objectName() == u"SEQUENCIAL_PEDIDO" && m_fonte &&
+        m_fonte->dataSet())
+        vOldSequencialPedido = num(V("SEQUENCIAL_PEDIDO"));
     if (event->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent *>(event)->key();
         QToolButton *b = m_pesquisas.value(static_cast<QWidget *>(watched));
@@ -852,8 +908,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::LayoutExit(const QString &coluna) {
         msg::error(coluna == u"ID_LAYOUT_ETIQUETA_PALLET"
                        ? QStringLiteral("O Layout Etiqueta Pallet (") + numero +
                              QStringLiteral(") encontra-se inativo! Por favor, verifique! ")
-                       : QStringLiteral("O Layout (") + numero +
-                             QStringLiteral(") encontra-se inativo! Por favor, verifique! "));
+                       : inativo(id));
         Foca(coluna);
     }
 }
@@ -914,6 +969,9 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_PRODUTOExit() {
         for (const char *x : {"ID_ENDERECO_ALMOXARIFADO", "CODIGO_ENDERECO", "DESCRICAO_ENDERECO"})
             Altera(x, QVariant());
     }
+    const bool camara = !vazio(c("codigo_camara")) && c("codigo_camara").toString().trimmed() != u"0";
+    Altera("CODIGO_CAMARA", camara ? c("codigo_camara") : QVariant());
+    Altera("DESCRICAO_CAMARA", camara ? c("descricao_camara") : QVariant());
     if (vazio(V("REGISTRO_ROTULO")) || it.state() == db::DataSetState::Edit)
         Altera("REGISTRO_ROTULO", c("registro_rotulo"));
     if (it.state() == db::DataSetState::Insert) {
@@ -950,20 +1008,32 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_PRODUTOExit() {
         }
         Altera("SEQUENCIAL_PEDIDO", QVariant());
         Altera("RAZAO_SOCIAL_CLIENTE", QVariant());
-        // the product's label defaults and standard tares
+    }
+    if (mudou || vazio(V("ID_LAYOUT_EXP")))
+        testeiraDoProduto(c("id_layout_material"), c("existe_layout_material"), c("ativo_layout_material"),
+                          c("desc_layout"));
+    if (mudou) {
+        // The product's label defaults: a label the product names is locked to it. A product
+        // without one keeps the label the sale order or the item already has.
         const std::pair<const char *, const char *> rotulos[] = {
             {"ID_LAYOUT_EXP", "id_layout_test_padrao"},
             {"ID_LAYOUT_EXP_SECUNDARIO", "id_layout_test_secundario"},
             {"ID_LAYOUT_ETQ_INTERNA", "id_layout_etq_interna"},
             {"ID_LAYOUT_ETQ_INTERNA_SEC", "id_layout_etq_interna_sec"},
             {"ID_LAYOUT_ETIQUETA_PALLET", "id_layout_etq_pallet"}};
-        for (const auto &[campo, coluna] : rotulos)
-            if (!vazio(c(coluna)))
-                Altera(campo, c(coluna));
+        for (const auto &[campo, coluna] : rotulos) {
+            if (vazio(c(coluna)))
+                continue;
+            Altera(campo, c(coluna));
+            habilitaCampo(campo, false);
+            LayoutExit(QString::fromLatin1(campo));
+        }
         Altera("TARA_TERCIARIA", c("tara_terciaria"));
         Altera("TARA_PRIMARIA", c("tara_embalagem"));
         Altera("TARA_SECUNDARIA", c("tara_caixa"));
     }
+    if (!codigo.isEmpty())
+        aplicaRegrasProdutoSuprimento();
     if (num(V("SEQUENCIAL_PRODUTO")) != 0 && (num(V("PRIORIDADE_PRODUCAO")) == 0 || mudou) &&
         geraPrioridadeProducao)
         Altera("PRIORIDADE_PRODUCAO",
@@ -1001,28 +1071,56 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::NUMERO_LOTEExit() {
 void TF_ProgramacaoOrdemProducaoDetalheItem::ID_ORDEM_VENDAExit() {
     if (!Item().editing())
         return;
+    QWidget *unidade = findChild<QWidget *>(QStringLiteral("TIPO_UNIDADE_MEDIDA"));
+    const bool concluido = V("SITUACAO").toString() == u"C";
     if (num(V("ID_ORDEM_VENDA")) == 0) {
         for (const char *c :
              {"ID_OV_CONTRA_MARCA_ITEM", "EXIGE_CONTROLE_CONTRA_MARCA", "DESCRICAO_ORDEM_VENDA"})
             Altera(c, QVariant());
+        const bool encomenda = !item_abertura::UnidadeLivre(
+            0, num(V("SEQUENCIAL_PEDIDO")), m_producaoEncomenda, num(V("PERMITE_PRODUCAO_ENCOMENDA")) == 1);
+        if (!concluido && !encomenda)
+            unidade->setEnabled(true);
+        const bool ovDaOrdem = Ordem && num(Ordem(QStringLiteral("ID_ORDEM_VENDA"))) != 0;
+        if (!vDesabilitaTodosCamposParaEdicao && !vAtivaCadProdutoSuprimento &&
+            !findChild<QLineEdit *>(QStringLiteral("ID_LAYOUT_ETQ_INTERNA"))->text().isEmpty()) {
+            habilitaCampo("ID_LAYOUT_ETQ_INTERNA", true);
+            if (!ovDaOrdem && !concluido) {
+                habilitaTesteira(true);
+                if (!encomenda)
+                    unidade->setEnabled(true);
+            }
+        }
+        habilitaContraMarca();
         return;
     }
+    unidade->setEnabled(false);
     db::Query q(DataBase());
     q.setSql(QStringLiteral(
         "select o.descricao, coalesce(d.exige_controle_contra_marca, 0), o.situacao_conclusao_expedicao,\n"
-        "       (select min(oi.tipo_unidade) from tavro_ven.ordem_venda_item oi\n"
-        "         where oi.id_ordem_venda = o.id_ordem_venda and oi.sequencial_produto = "
-        ":SEQUENCIAL_PRODUTO)\n"
-        "  from tavro_ven.ordem_venda o left join tavro_pec.destino_abate d on d.id_destino_abate = "
-        "o.id_destino_abate\n"
-        " where o.id_ordem_venda = :ID_ORDEM_VENDA"));
+        "       oi.tipo_unidade, oi.layout_testeira, le.descricao, coalesce(le.ativo, 0), oi.layout_interna\n"
+        "  from tavro_ven.ordem_venda o\n"
+        "  join tavro_ven.ordem_venda_item oi\n"
+        "    on oi.id_ordem_venda = o.id_ordem_venda and oi.sequencial_produto = :SEQUENCIAL_PRODUTO\n"
+        "  left join tavro_pec.destino_abate d on d.id_destino_abate = o.id_destino_abate\n"
+        "  left join tavro_ven.layout_exp le on le.id_layout_exp = oi.layout_testeira\n"
+        " where o.id_ordem_venda = :ID_ORDEM_VENDA\n"
+        "   and (:CODIGO_EMPRESA = 0 or o.codigo_empresa is null or o.codigo_empresa = :CODIGO_EMPRESA)\n"
+        // a product sold twice in one sale order: its first line decides
+        " order by oi.id_ordem_venda_item limit 1"));
     q.params().setFloat(QStringLiteral("ID_ORDEM_VENDA"), V("ID_ORDEM_VENDA"));
     q.params().setFloat(QStringLiteral("SEQUENCIAL_PRODUTO"), V("SEQUENCIAL_PRODUTO"));
+    q.params().setFloat(QStringLiteral("CODIGO_EMPRESA"),
+                        Ordem ? Ordem(QStringLiteral("EMPRESA_FILTRO_OV")) : QVariant(0));
     q.open();
     if (q.eof()) {
-        Altera("DESCRICAO_ORDEM_VENDA", QVariant());
-        return;
+        msg::error(QStringLiteral("Produto inexistente nesta ordem de venda !"));
+        Foca(QStringLiteral("ID_ORDEM_VENDA"));
+        Abort();
     }
+    if (!vazio(q.value(3)))
+        Altera("TIPO_UNIDADE_MEDIDA", q.value(3));
+    Altera("EXIGE_CONTROLE_CONTRA_MARCA", q.value(1));
     // A stored item may keep a shipped customer order; no item may be given one.
     const bool mesma =
         Item().state() == db::DataSetState::Edit &&
@@ -1033,7 +1131,500 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::ID_ORDEM_VENDAExit() {
         Abort();
     }
     Altera("DESCRICAO_ORDEM_VENDA", q.value(0));
-    Altera("EXIGE_CONTROLE_CONTRA_MARCA", q.value(1));
-    if (!vazio(q.value(3)))
-        Altera("TIPO_UNIDADE_MEDIDA", q.value(3));
+    if (!vDesabilitaTodosCamposParaEdicao && !vAtivaCadProdutoSuprimento)
+        etiquetasDaOrdemVenda(q.value(4), q.value(5), q.value(6), q.value(7));
+    habilitaContraMarca();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::habilitaCampo(const char *coluna, bool on) {
+    const QString nome = QString::fromLatin1(coluna);
+    if (QWidget *w = findChild<QWidget *>(nome))
+        w->setEnabled(on);
+    if (QWidget *b = findChild<QWidget *>(QStringLiteral("btn") + nome))
+        b->setEnabled(on);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::habilitaTesteira(bool on) {
+    for (const char *c : {"ID_LAYOUT_EXP", "ID_LAYOUT_EXP_SECUNDARIO"}) {
+        habilitaCampo(c, on);
+        QWidget *campo = findChild<QWidget *>(QString::fromLatin1(c));
+        for (QLabel *l : tsLayoutEtiquetas->findChildren<QLabel *>())
+            if (l->buddy() == campo)
+                l->setEnabled(on);
+    }
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::etiquetasDaOrdemVenda(const QVariant &testeira,
+                                                                   const QVariant &descricao,
+                                                                   const QVariant &ativo,
+                                                                   const QVariant &interna) {
+    if (vazio(testeira)) {
+        if (V("SITUACAO").toString() != u"C")
+            habilitaTesteira(true);
+    } else if (num(ativo) != 1) {
+        msg::error(inativo(testeira));
+        Abort();
+    } else {
+        Altera("ID_LAYOUT_EXP", testeira);
+        Altera("DESCRICAO_LAYOUT", descricao);
+        DESCRICAO_LAYOUT->setText(descricao.toString());
+        habilitaTesteira(false);
+    }
+    QVariant etiqueta = interna;
+    if (vazio(etiqueta)) {
+        db::Query p(DataBase(), QStringLiteral("select id_layout_etq_interna from tavro_ven.produto\n"
+                                               " where sequencial_produto = :SEQUENCIAL_PRODUTO"));
+        p.params().setFloat(QStringLiteral("SEQUENCIAL_PRODUTO"), V("SEQUENCIAL_PRODUTO"));
+        p.open();
+        etiqueta = p.eof() ? QVariant() : p.value(0);
+    }
+    if (vazio(etiqueta)) {
+        habilitaCampo("ID_LAYOUT_ETQ_INTERNA", true);
+        Altera("ID_LAYOUT_ETQ_INTERNA", QVariant());
+        Altera("DESCRICAO_LAYOUT_INTERNA", QVariant());
+        DESCRICAO_LAYOUT_INTERNA->clear();
+        return;
+    }
+    Altera("ID_LAYOUT_ETQ_INTERNA", etiqueta);
+    LayoutExit(QStringLiteral("ID_LAYOUT_ETQ_INTERNA"));
+    habilitaCampo("ID_LAYOUT_ETQ_INTERNA", false);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::testeiraDoProduto(const QVariant &layoutMaterial,
+                                                               const QVariant &existeMaterial,
+                                                               const QVariant &ativoMaterial,
+                                                               const QVariant &descricaoMaterial) {
+    const QVariant ovDaOrdem = Ordem ? Ordem(QStringLiteral("ID_ORDEM_VENDA")) : QVariant();
+    if (num(ovDaOrdem) != 0) {
+        db::Query q(DataBase());
+        q.setSql(
+            QStringLiteral("select oi.layout_testeira, le.descricao, coalesce(le.ativo, 0)\n"
+                           "  from tavro_ven.ordem_venda_item oi\n"
+                           "  left join tavro_ven.layout_exp le on le.id_layout_exp = oi.layout_testeira\n"
+                           " where oi.id_ordem_venda = :ID_ORDEM_VENDA and oi.sequencial_produto = "
+                           ":SEQUENCIAL_PRODUTO\n"
+                           " order by oi.id_ordem_venda_item limit 1"));
+        q.params().setFloat(QStringLiteral("ID_ORDEM_VENDA"), ovDaOrdem);
+        q.params().setFloat(QStringLiteral("SEQUENCIAL_PRODUTO"), V("SEQUENCIAL_PRODUTO"));
+        q.open();
+        if (q.eof())
+            return;
+        if (vazio(q.value(0))) {
+            habilitaTesteira(true);
+            return;
+        }
+        if (num(q.value(2)) != 1) {
+            msg::error(inativo(q.value(0)));
+            Foca(QStringLiteral("ID_LAYOUT_EXP"));
+            Abort();
+        }
+        Altera("ID_LAYOUT_EXP", q.value(0));
+        Altera("DESCRICAO_LAYOUT", q.value(1));
+        DESCRICAO_LAYOUT->setText(q.value(1).toString());
+        habilitaTesteira(false);
+        return;
+    }
+    if (vAtivaCadProdutoSuprimento)
+        return;
+    if (existeMaterial.toBool() && num(layoutMaterial) != 0 && num(ativoMaterial) == 0) {
+        msg::error(inativo(layoutMaterial));
+        Foca(QStringLiteral("ID_LAYOUT_EXP"));
+        Abort();
+    }
+    Altera("ID_LAYOUT_EXP", layoutMaterial);
+    Altera("DESCRICAO_LAYOUT", descricaoMaterial);
+    DESCRICAO_LAYOUT->setText(descricaoMaterial.toString());
+    habilitaCampo("ID_LAYOUT_EXP", vazio(layoutMaterial));
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::habilitaGrupoPallet(bool flag) {
+    findChild<QWidget *>(QStringLiteral("grpbxPallet"))
+        ->setEnabled(flag && findChild<QWidget *>(QStringLiteral("IMPRIME_ETIQUETA_PALLET"))->isEnabled());
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::calculaQuantidadePallet(bool force) {
+    db::Query q(DataBase(),
+                QStringLiteral("select coalesce(peso_bruto, 0), coalesce(quantidade_caixa_pallet, 0)\n"
+                               "  from tavro_ven.produto where sequencial_produto = :SEQUENCIAL_PRODUTO"));
+    q.params().setFloat(QStringLiteral("SEQUENCIAL_PRODUTO"), V("SEQUENCIAL_PRODUTO"));
+    q.open();
+    item_abertura::Pallet p;
+    p.grupoHabilitado = findChild<QWidget *>(QStringLiteral("grpbxPallet"))->isEnabled();
+    p.editando = Item().editing();
+    p.geraEtiqueta = findChild<QCheckBox *>(QStringLiteral("IMPRIME_ETIQUETA_PALLET"))->isChecked();
+    p.forca = force;
+    p.atual = num(V("QUANTIDADE_PRODUZIDA_PALLET"));
+    p.emQuilos = findChild<db::DBRadioGroup *>(QStringLiteral("UNIDADE_PRODUZIDA_PALLET"))->itemIndex() == 1;
+    p.pesoBruto = q.eof() ? 0 : q.value(0).toDouble();
+    p.caixasPallet = q.eof() ? 0 : q.value(1).toDouble();
+    if (const auto quantidade = item_abertura::QuantidadePallet(p))
+        Altera("QUANTIDADE_PRODUZIDA_PALLET", *quantidade);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Counter-mark, customer order, process, cold room and storage address
+
+namespace {
+
+// The processes of the order's line.
+const char *SqlProcessos = "select p.id_processo as \"Código\", p.descricao as \"Descrição\", lp.agrupar as "
+                           "\"Grupo\"\n"
+                           "  from tavro_pcp.linha_producao_processo lp\n"
+                           "  join tavro_pcp.processo p on p.id_processo = lp.id_processo\n"
+                           " where lp.id_linha_producao = :ID_LINHA_PRODUCAO";
+
+// Open customer orders that still want the product made to order.
+const char *SqlPedidos =
+    "select pe.sequencial_pedido as \"Pedido\", c.razao_social as \"Razão Social Cliente\"\n"
+    "  from tavro_ven.pedido pe\n"
+    "  join tavro_ven.item_pedido ip on ip.sequencial_pedido = pe.sequencial_pedido\n"
+    "  left join tavro_fin.cliente c on c.codigo_cliente = pe.codigo_cliente\n"
+    " where pe.situacao = 'A' and ip.sequencial_produto = :SEQUENCIAL_PRODUTO and ip.produto_encomenda = 1\n"
+    "   and coalesce(ip.quantidade, 0) >\n"
+    "       (select coalesce(sum(coalesce(i.quantidade_produzir, 0)), 0) from tavro_pcp.item_tabela_pcp i\n"
+    "         where i.sequencial_pedido = pe.sequencial_pedido and i.sequencial_produto = "
+    "ip.sequencial_produto\n"
+    "           and i.id_item_tabela_pcp is distinct from cast(:ID_ITEM_TABELA_PCP as numeric))";
+
+// Active cold rooms with an active address in a warehouse of an allowed company; the lookup
+// narrows them to the production warehouse.
+const char *SqlCamaras =
+    "select distinct c.codigo_camara as \"Código\", c.descricao as \"Descrição\", c.numero_camara as "
+    "\"Número Câmara\",\n"
+    "       c.codigo_empresa as \"Empresa\"\n"
+    "  from tavro_mat.camara c\n"
+    "  join tavro_mat.endereco_almoxarifado e on e.id_camara = c.id_camara\n"
+    "  join tavro_mat.almoxarifado a on a.codigo_almoxarifado = e.codigo_almoxarifado\n"
+    " where c.ativo = 1 and coalesce(e.ativo, 0) = 1\n"
+    "   and a.codigo_empresa in (select x.codigo_empresa from tavro.empresas_permitidas x)\n";
+
+// The active addresses of a cold room in the line's production warehouse, with the columns asked.
+QString SqlEnderecos(const char *colunas) {
+    return QStringLiteral("select ") + QString::fromUtf8(colunas) +
+           QStringLiteral(
+               "\n  from tavro_mat.endereco_almoxarifado e\n"
+               "  join tavro_mat.camara c on c.id_camara = e.id_camara\n"
+               " where coalesce(e.ativo, 0) = 1 and trim(c.codigo_camara) = trim(cast(:CODIGO_CAMARA as "
+               "text))\n"
+               "   and e.codigo_almoxarifado = (select l.codigo_almoxarifado_producao\n"
+               "         from tavro_pcp.linha_producao l where l.id_linha_producao = :ID_LINHA_PRODUCAO)");
+}
+
+PesquisaOpcoes iniciado() {
+    PesquisaOpcoes o;
+    o.DefaultField = 1;
+    o.DefaultOperator = 1;
+    return o;
+}
+
+} // namespace
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::habilitaContraMarca() {
+    auto *contra = findChild<QLineEdit *>(QStringLiteral("CONTRA_MARCA"));
+    const bool controlada = num(V("EXIGE_CONTROLE_CONTRA_MARCA")) == 1;
+    contra->setReadOnly(controlada);
+    adicionarContraMarca->setEnabled(controlada && btnID_ORDEM_VENDA->isEnabled());
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::adicionarContraMarcaClick() {
+    if (num(V("ID_ORDEM_VENDA")) == 0) {
+        msg::error(QStringLiteral("É Necessário informar a ordem de venda! "));
+        Abort();
+    }
+    if (vazio(V("CODIGO_PRODUTO"))) {
+        msg::error(QStringLiteral("É Necessário informar o produto! "));
+        Abort();
+    }
+    F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("ID_ORDEM_VENDA"), V("ID_ORDEM_VENDA"));
+    F_PesquisaGlobal5->Parametros.setText(QStringLiteral("CODIGO_PRODUTO"), V("CODIGO_PRODUTO").toString());
+    const QVariant id = F_PesquisaGlobal5->Open(
+        QStringLiteral(
+            "select ci.id_ov_contra_marca_item as \"Id\", cm.contra_marca as \"Contra Marca\",\n"
+            "       p.codigo_produto as \"Produto\"\n"
+            "  from tavro_ven.ordem_venda_contra_marca cm\n"
+            "  join tavro_ven.ordem_venda_contra_marca_item ci\n"
+            "    on ci.id_ordem_venda_contra_marca = cm.id_ordem_venda_contra_marca\n"
+            "  join tavro_ven.ordem_venda_item oi on oi.id_ordem_venda_item = ci.id_ordem_venda_item\n"
+            "  join tavro_ven.produto p on p.sequencial_produto = oi.sequencial_produto\n"
+            " where cm.id_ordem_venda = :ID_ORDEM_VENDA\n"
+            "   and trim(p.codigo_produto) = trim(cast(:CODIGO_PRODUTO as text))"),
+        1, 2, 3, pgWordSearch);
+    if (id.isNull())
+        return;
+    db::Query q(DataBase(),
+                QStringLiteral("select cm.contra_marca from tavro_ven.ordem_venda_contra_marca_item ci\n"
+                               "  join tavro_ven.ordem_venda_contra_marca cm\n"
+                               "    on cm.id_ordem_venda_contra_marca = ci.id_ordem_venda_contra_marca\n"
+                               " where ci.id_ov_contra_marca_item = :ID"));
+    q.params().setFloat(QStringLiteral("ID"), id);
+    q.open();
+    if (!Item().editing())
+        Item().edit();
+    Altera("ID_OV_CONTRA_MARCA_ITEM", id);
+    Altera("CONTRA_MARCA", q.eof() ? QVariant() : q.value(0));
+}
+
+double TF_ProgramacaoOrdemProducaoDetalheItem::QuantidadeProduzirEncomenda(
+    const QVariant &sequencialPedido, const QVariant &idItemTabelaPcp, const QVariant &sequencialProduto) {
+    db::Query q(
+        DataBase(),
+        QStringLiteral("select coalesce(sum(coalesce(quantidade_produzir, 0)), 0) from "
+                       "tavro_pcp.item_tabela_pcp\n"
+                       " where sequencial_pedido = :SEQUENCIAL_PEDIDO and sequencial_produto = "
+                       ":SEQUENCIAL_PRODUTO\n"
+                       "   and id_item_tabela_pcp is distinct from cast(:ID_ITEM_TABELA_PCP as numeric)"));
+    q.params().setFloat(QStringLiteral("SEQUENCIAL_PEDIDO"), sequencialPedido);
+    q.params().setFloat(QStringLiteral("SEQUENCIAL_PRODUTO"), sequencialProduto);
+    q.params().setFloat(QStringLiteral("ID_ITEM_TABELA_PCP"), idItemTabelaPcp);
+    q.open();
+    return q.value(0).toDouble();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::PesquisaPedido() {
+    if (!btnSEQUENCIAL_PEDIDO->isEnabled())
+        return;
+    if (num(V("SEQUENCIAL_PRODUTO")) == 0) {
+        msg::error(QStringLiteral("Atenção! É necessário informar o campo Produto!"));
+        Foca(QStringLiteral("CODIGO_PRODUTO"));
+        Abort();
+    }
+    F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("SEQUENCIAL_PRODUTO"), V("SEQUENCIAL_PRODUTO"));
+    F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("ID_ITEM_TABELA_PCP"), V("ID_ITEM_TABELA_PCP"));
+    auto *c = dynamic_cast<db::DataControl *>(findChild<QWidget *>(QStringLiteral("SEQUENCIAL_PEDIDO")));
+    PesquisaCampo(*c, QString::fromUtf8(SqlPedidos), iniciado());
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::SEQUENCIAL_PEDIDOExit() {
+    if (!Item().editing())
+        return;
+    QWidget *unidade = findChild<QWidget *>(QStringLiteral("TIPO_UNIDADE_MEDIDA"));
+    if (vazio(V("SEQUENCIAL_PEDIDO"))) {
+        Altera("RAZAO_SOCIAL_CLIENTE", QVariant());
+        return;
+    }
+    if (num(V("SEQUENCIAL_PRODUTO")) == 0) {
+        msg::error(QStringLiteral("Atenção! É necessário informar o campo Produto!"));
+        Foca(QStringLiteral("CODIGO_PRODUTO"));
+        Abort();
+    }
+    const double agendado =
+        QuantidadeProduzirEncomenda(V("SEQUENCIAL_PEDIDO"), V("ID_ITEM_TABELA_PCP"), V("SEQUENCIAL_PRODUTO"));
+    db::Query q(DataBase());
+    q.setSql(
+        QStringLiteral("select ip.quantidade, ip.tipo_unidade_medida, c.razao_social\n"
+                       "  from tavro_ven.pedido pe\n"
+                       "  join tavro_ven.item_pedido ip on ip.sequencial_pedido = pe.sequencial_pedido\n"
+                       "  left join tavro_fin.cliente c on c.codigo_cliente = pe.codigo_cliente\n"
+                       " where pe.sequencial_pedido = :SEQUENCIAL_PEDIDO and pe.situacao = 'A'\n"
+                       "   and ip.sequencial_produto = :SEQUENCIAL_PRODUTO and ip.produto_encomenda = 1\n"
+                       // one line of a product per customer order is the rule; the first decides
+                       " order by ip.sequencial_item_pedido limit 1"));
+    q.params().setFloat(QStringLiteral("SEQUENCIAL_PEDIDO"), V("SEQUENCIAL_PEDIDO"));
+    q.params().setFloat(QStringLiteral("SEQUENCIAL_PRODUTO"), V("SEQUENCIAL_PRODUTO"));
+    q.open();
+    // both refusals keep the customer order typed and give the unit back to the planner
+    auto recusa = [&](const QString &texto) {
+        msg::warning(texto);
+        Altera("RAZAO_SOCIAL_CLIENTE", QVariant());
+        unidade->setEnabled(true);
+        Abort();
+    };
+    if (q.eof())
+        recusa(QStringLiteral("ATENÇÃO! Pedido não localizado. Por favor verifique."));
+    const double quantidade = q.value(0).toDouble();
+    if (quantidade <= agendado)
+        recusa(QStringLiteral(
+            "ATENÇÃO! Pedido não possue mais quantidade a ser produzida para este produto. Por "
+            "favor verifique."));
+    unidade->setEnabled(false);
+    Altera("RAZAO_SOCIAL_CLIENTE", q.value(2));
+    if (num(V("SEQUENCIAL_PEDIDO")) != vOldSequencialPedido) {
+        Altera("QUANTIDADE_PRODUZIR", quantidade - agendado);
+        Altera("TIPO_UNIDADE_MEDIDA", q.value(1));
+        vOldSequencialPedido = num(V("SEQUENCIAL_PEDIDO"));
+    }
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::PesquisaProcesso() {
+    if (!btnID_PROCESSO->isEnabled())
+        return;
+    F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"),
+                                           Ordem ? Ordem(QStringLiteral("ID_LINHA_PRODUCAO")) : QVariant());
+    auto *c = dynamic_cast<db::DataControl *>(findChild<QWidget *>(QStringLiteral("ID_PROCESSO")));
+    PesquisaCampo(*c, QString::fromUtf8(SqlProcessos), iniciado());
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::ID_PROCESSOExit() {
+    if (!Item().editing())
+        return;
+    if (vazio(V("ID_PROCESSO"))) {
+        Altera("DESCRICAO_PROCESSO", QVariant());
+        return;
+    }
+    db::Query q(DataBase());
+    q.setSql(QStringLiteral("select x.\"Descrição\" from (") + QString::fromUtf8(SqlProcessos) +
+             QStringLiteral(") x where x.\"Código\" = :ID_PROCESSO"));
+    q.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"),
+                        Ordem ? Ordem(QStringLiteral("ID_LINHA_PRODUCAO")) : QVariant());
+    q.params().setFloat(QStringLiteral("ID_PROCESSO"), V("ID_PROCESSO"));
+    q.open();
+    if (q.eof()) {
+        msg::warning(QStringLiteral("ATENÇÃO! Processo não localizado. Por favor verifique."));
+        Altera("DESCRICAO_PROCESSO", QVariant());
+        Abort();
+    }
+    Altera("DESCRICAO_PROCESSO", q.value(0));
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::PesquisaCamara() {
+    F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"),
+                                           Ordem ? Ordem(QStringLiteral("ID_LINHA_PRODUCAO")) : QVariant());
+    auto *c = dynamic_cast<db::DataControl *>(findChild<QWidget *>(QStringLiteral("CODIGO_CAMARA")));
+    PesquisaCampo(*c,
+                  QString::fromUtf8(SqlCamaras) +
+                      QStringLiteral("   and e.codigo_almoxarifado = (select l.codigo_almoxarifado_producao\n"
+                                     "         from tavro_pcp.linha_producao l where l.id_linha_producao = "
+                                     ":ID_LINHA_PRODUCAO)\n"
+                                     " order by 2"));
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_CAMARAExit() {
+    if (!Item().editing())
+        return;
+    if (vazio(V("CODIGO_CAMARA"))) {
+        for (const char *c :
+             {"DESCRICAO_CAMARA", "ID_ENDERECO_ALMOXARIFADO", "CODIGO_ENDERECO", "DESCRICAO_ENDERECO"})
+            Altera(c, QVariant());
+        return;
+    }
+    db::Query q(DataBase());
+    q.setSql(QStringLiteral("select x.\"Descrição\" from (") + QString::fromUtf8(SqlCamaras) +
+             QStringLiteral(") x where trim(x.\"Código\") = trim(cast(:CODIGO_CAMARA as text)) limit 1"));
+    q.params().setText(QStringLiteral("CODIGO_CAMARA"), V("CODIGO_CAMARA").toString());
+    q.open();
+    if (q.eof()) {
+        msg::error(QStringLiteral(
+            "Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!"));
+        Altera("DESCRICAO_CAMARA", QVariant());
+        Foca(QStringLiteral("CODIGO_CAMARA"));
+        Abort();
+    }
+    if (vazio(q.value(0))) {
+        msg::error(QStringLiteral("Código de Câmara não cadastrado no sistema!"));
+        Foca(QStringLiteral("CODIGO_CAMARA"));
+        Abort();
+    }
+    Altera("DESCRICAO_CAMARA", q.value(0));
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::PesquisaEndereco() {
+    if (vazio(V("CODIGO_CAMARA"))) {
+        msg::error(QStringLiteral("Atenção! Informe uma Câmara!"));
+        Foca(QStringLiteral("CODIGO_CAMARA"));
+        Abort();
+    }
+    F_PesquisaGlobal5->Parametros.setText(QStringLiteral("CODIGO_CAMARA"), V("CODIGO_CAMARA").toString());
+    F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"),
+                                           Ordem ? Ordem(QStringLiteral("ID_LINHA_PRODUCAO")) : QVariant());
+    auto *c = dynamic_cast<db::DataControl *>(findChild<QWidget *>(QStringLiteral("CODIGO_ENDERECO")));
+    PesquisaCampo(*c, SqlEnderecos("e.busca as \"Código\", e.busca as \"Descrição\""));
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_ENDERECOExit() {
+    if (!Item().editing())
+        return;
+    // an emptied address is no address: the stored one goes too
+    if (vazio(V("CODIGO_ENDERECO"))) {
+        Altera("DESCRICAO_ENDERECO", QVariant());
+        Altera("ID_ENDERECO_ALMOXARIFADO", QVariant());
+        return;
+    }
+    if (vazio(V("CODIGO_CAMARA"))) {
+        msg::error(QStringLiteral("Atenção! É necessário informar a Câmara!"));
+        Foca(QStringLiteral("CODIGO_CAMARA"));
+        Abort();
+    }
+    db::Query q(DataBase());
+    q.setSql(QStringLiteral("select e.busca, e.id_endereco_almoxarifado,\n"
+                            "       (select l.codigo_almoxarifado_producao from tavro_pcp.linha_producao l\n"
+                            "         where l.id_linha_producao = :ID_LINHA_PRODUCAO) as almoxarifado\n"
+                            "  from (select 1) u left join (") +
+             SqlEnderecos("e.busca, e.id_endereco_almoxarifado") +
+             QStringLiteral(") e on trim(e.busca) = trim(cast(:CODIGO_ENDERECO as text))\n"
+                            " order by e.id_endereco_almoxarifado limit 1"));
+    q.params().setText(QStringLiteral("CODIGO_CAMARA"), V("CODIGO_CAMARA").toString());
+    q.params().setText(QStringLiteral("CODIGO_ENDERECO"), V("CODIGO_ENDERECO").toString());
+    q.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"),
+                        Ordem ? Ordem(QStringLiteral("ID_LINHA_PRODUCAO")) : QVariant());
+    q.open();
+    if (vazio(q.value(1))) {
+        msg::error(QStringLiteral(
+                       "Endereço não cadastrado no sistema ou não pertence ao almoxarifado de produção: ") +
+                   (vazio(q.value(2)) ? QString() : QString::number(q.value(2).toDouble(), 'f', 0)) +
+                   QStringLiteral(" configurado na linha de produção ou não está ativo! Verifique!"));
+        Foca(QStringLiteral("CODIGO_ENDERECO"));
+        for (const char *c : {"CODIGO_ENDERECO", "DESCRICAO_ENDERECO", "ID_ENDERECO_ALMOXARIFADO"})
+            Altera(c, QVariant());
+        Abort();
+    }
+    Altera("DESCRICAO_ENDERECO", q.value(0));
+    Altera("ID_ENDERECO_ALMOXARIFADO", q.value(1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Product register
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::aplicaRegrasProdutoSuprimento() {
+    if (!vAtivaCadProdutoSuprimento)
+        return;
+    auto texto = [this](const char *c) {
+        return !findChild<QLineEdit *>(QString::fromLatin1(c))->text().trimmed().isEmpty();
+    };
+    if (!findChild<QComboBox *>(QStringLiteral("FORMATO_DATA_ETIQUETA"))->currentText().isEmpty())
+        findChild<QWidget *>(QStringLiteral("FORMATO_DATA_ETIQUETA"))->setEnabled(false);
+    if (texto("REGISTRO_ROTULO"))
+        findChild<QWidget *>(QStringLiteral("REGISTRO_ROTULO"))->setEnabled(false);
+    if (!vazio(V("ENDERECAR_AUTOMATICAMENTE")))
+        findChild<QWidget *>(QStringLiteral("ENDERECAR_AUTOMATICAMENTE"))->setEnabled(false);
+    for (const char *c : {"CODIGO_CAMARA", "CODIGO_ENDERECO"})
+        if (texto(c))
+            findChild<QWidget *>(QString::fromLatin1(c))->setEnabled(false);
+    chkModificarTara->setEnabled(true);
+    aplicaTara();
+    aplicaPadroesEtiquetaProduto();
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::aplicaPadroesEtiquetaProduto() {
+    if (!Item().editing())
+        return;
+    db::Query p(DataBase());
+    p.setSql(QString::fromUtf8(SqlProduto));
+    p.params().setText(QStringLiteral("CODIGO_PRODUTO"), V("CODIGO_PRODUTO").toString().trimmed());
+    p.params().setFloat(QStringLiteral("CODIGO_EMPRESA"), V("CODIGO_EMPRESA"));
+    p.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"),
+                        Ordem ? Ordem(QStringLiteral("ID_LINHA_PRODUCAO")) : QVariant());
+    p.open();
+    const std::pair<const char *, const char *> padroes[] = {
+        {"ID_IDIOMA", "id_idioma_etiqueta"},
+        {"ID_LAYOUT_EXP", "id_layout_test_padrao"},
+        {"ID_LAYOUT_EXP_SECUNDARIO", "id_layout_test_secundario"},
+        {"ID_LAYOUT_ETQ_INTERNA", "id_layout_etq_interna"},
+        {"ID_LAYOUT_ETQ_INTERNA_SEC", "id_layout_etq_interna_sec"},
+        {"ID_LAYOUT_ETIQUETA_PALLET", "id_layout_etq_pallet"}};
+    for (const auto &[campo, coluna] : padroes) {
+        const double produto = p.eof() ? 0 : num(p.value(QString::fromLatin1(coluna)));
+        const auto padrao =
+            item_abertura::PadraoEtiqueta(num(V(campo)), produto, vDesabilitaTodosCamposParaEdicao);
+        if (padrao == item_abertura::Padrao::Nada)
+            continue;
+        habilitaCampo(campo, padrao == item_abertura::Padrao::Libera);
+        // a setting its check refuses keeps the message; the others still get their state
+        const QString nome = QString::fromLatin1(campo);
+        guard::run([this, nome] {
+            if (nome == u"ID_IDIOMA")
+                ID_IDIOMAExit();
+            else
+                LayoutExit(nome);
+        });
+    }
 }

@@ -34,6 +34,7 @@ public:
     std::function<void()> MarcaNovo;
 
     double vOldProduto = 0;
+    double vOldSequencialPedido = 0;
     bool vDesabilitaTodosCamposParaEdicao = false;
     bool vAtivaCadProdutoSuprimento = false;
 
@@ -42,8 +43,9 @@ public:
         *pnlPedido;
     QTreeWidget *tlFichaTecnica;
     QLabel *NOME_PRODUTO, *DESCRICAO_LOTE, *DESCRICAO_ORDEM_VENDA, *DESCRICAO_PROCESSO, *RAZAO_SOCIAL_CLIENTE,
-        *DESCRICAO_IDIOMA;
-    QToolButton *btnCODIGO_PRODUTO, *btnNUMERO_LOTE, *btnID_ORDEM_VENDA;
+        *DESCRICAO_IDIOMA, *DESCRICAO_CAMARA, *DESCRICAO_ENDERECO;
+    QToolButton *btnCODIGO_PRODUTO, *btnNUMERO_LOTE, *btnID_ORDEM_VENDA, *btnID_PROCESSO,
+        *btnSEQUENCIAL_PEDIDO, *btnCODIGO_CAMARA, *btnCODIGO_ENDERECO;
     // the labels and traceability settings
     QWidget *pnlAbate, *pnlDataAbateReprocesso, *pnlLayoutReprocesso, *pnlLayoutPallet;
     QLabel *lblTolerancia, *lblDataValidade, *lblCaptionValidade, *lblDiasValidade;
@@ -64,6 +66,29 @@ public:
     void DIAS_VALIDADEExit();
     void DATA_ETIQUETAExit();
     void DATA_ABATEExit();
+    void ID_PROCESSOExit();
+    void SEQUENCIAL_PEDIDOExit();
+    void CODIGO_CAMARAExit();
+    void CODIGO_ENDERECOExit();
+    // The lookups of the process, the customer order, the cold room and the storage address.
+    void PesquisaProcesso();
+    void PesquisaPedido();
+    void PesquisaCamara();
+    void PesquisaEndereco();
+    // "Adicionar Contra Marca": a counter-mark item of the sale order for the product.
+    void adicionarContraMarcaClick();
+    // The counter-mark is typed, or chosen when the sale order's destination controls it.
+    void habilitaContraMarca();
+    // Under the product register the settings it gives cannot be changed in the dialog.
+    void aplicaRegrasProdutoSuprimento();
+    void aplicaPadroesEtiquetaProduto();
+    // The pallet group follows "Gerar etiqueta Pallet"; its quantity comes from the product.
+    void habilitaGrupoPallet(bool flag);
+    void calculaQuantidadePallet(bool force);
+    // What every item of every order already schedules of a customer order's product, leaving
+    // one item out.
+    double QuantidadeProduzirEncomenda(const QVariant &sequencialPedido, const QVariant &idItemTabelaPcp,
+                                       const QVariant &sequencialProduto);
     // Leaving a label layout field (its column).
     void LayoutExit(const QString &coluna);
     // The lookups of the language and of a label layout (its column).
@@ -85,6 +110,15 @@ protected:
 
 private:
     void Abertura();
+    // The front-label fields, their lookup buttons and their captions, together.
+    void habilitaTesteira(bool on);
+    void habilitaCampo(const char *coluna, bool on);
+    // The front and internal labels the sale order's item names (its query's current row).
+    void etiquetasDaOrdemVenda(const QVariant &testeira, const QVariant &descricao, const QVariant &ativo,
+                               const QVariant &interna);
+    // The front label a new product brings: the order's sale order's, else its material's.
+    void testeiraDoProduto(const QVariant &layoutMaterial, const QVariant &existeMaterial,
+                           const QVariant &ativoMaterial, const QVariant &descricaoMaterial);
     // Shows or hides the expiry date computed from the item's base date and validity days.
     void exibeValidade();
     void aplicaTara();
@@ -101,4 +135,5 @@ private:
     QHash<QWidget *, QToolButton *> m_pesquisas; // code field -> its lookup button
     QVariant m_dataAbateOrdem;                   // first slaughter date of the order's raw material, when any
     int m_datasAbate = 0;
+    bool m_producaoEncomenda = false; // the company produces for customer orders
 };

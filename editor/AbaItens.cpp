@@ -3,6 +3,7 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheItem.h"
 #include "editor/AbaInsumos.h"
 #include "editor/AbaMixCorte.h"
+#include "editor/EtiquetaIdentificacao.h"
 #include "editor/IJanelaProgramacao.h"
 #include "editor/ItensSql.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
@@ -234,6 +235,8 @@ void AbaItens::CriaLista() {
     connect(m_ed.b_incluiItem, &QToolButton::clicked, this, [this] { guard::run([this] { IncluiItem(); }); });
     connect(b_alteraItem, &QToolButton::clicked, this, [this] { guard::run([this] { AlteraItem(); }); });
     connect(m_ed.b_excluiItem, &QToolButton::clicked, this, [this] { guard::run([this] { ExcluiItem(); }); });
+    connect(m_ed.b_imprimirEtiqueta, &QToolButton::clicked, this,
+            [this] { guard::run([this] { ImprimeEtiquetas(); }); });
     connect(b_selecionarTodos, &QToolButton::clicked, this, [this] { SelecionarTodos(); });
     connect(b_desmarcarTodos, &QToolButton::clicked, this, [this] { DesmarcarTodos(); });
     connect(b_inverterSelecao, &QToolButton::clicked, this, [this] { InverterSelecao(); });
@@ -618,6 +621,17 @@ void AbaItens::ExcluiItem() {
     if (pulados > 0)
         msg::information(
             QStringLiteral(" Algum(ns) item(ns) não foram excluído(s), pois já estão produzidos.!"));
+}
+
+// The identification label of every selected item, in the order the rows were selected.
+void AbaItens::ImprimeEtiquetas() {
+    db::DataSet &it = Itens();
+    const int cProduto = F("CODIGO_PRODUTO").index();
+    const QVariant empresa = Ordem(QStringLiteral("CODIGO_EMPRESA"));
+    QStringList produtos;
+    for (int linha : m_ed.grdItens->selectedSourceRows())
+        produtos << it.value(linha, cProduto).toString().trimmed();
+    etiqueta_identificacao::ImprimeEtiquetas(DataBase(), empresa, produtos);
 }
 
 void AbaItens::SelecionarTodos() {

@@ -32,6 +32,8 @@ public:
     void IncluiItem();
     void AlteraItem();
     void ExcluiItem();
+    // Prints the identification label of each selected item.
+    void ImprimeEtiquetas();
     void SelecionarTodos();
     void DesmarcarTodos();
     void InverterSelecao();

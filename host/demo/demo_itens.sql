@@ -30,3 +30,38 @@ UPDATE tavro_pcp.item_tabela_pcp i
 -- The deboning line controls slaughter lots, which rules out pallet labels; its products are not
 -- moved grouped by lot (that asks for one), so that its items can be stored.
 UPDATE tavro_ven.produto SET forma_movimentacao = NULL WHERE sequencial_linha = 1;
+
+-- The identification label of both companies: product, description and packing figures on the
+-- first line, the label register and today's date on the second.
+INSERT INTO tavro_ven.layout_exp (id_layout_exp, codigo_empresa, descricao, ativo, tipo, prefixo, extensao, sql) VALUES
+    (6, NULL, 'Etiqueta de Identificação', 1, 'E', 'IDE', 'txt',
+     'select p.codigo_produto, p.descricao, p.peso_bruto, p.quantidade_caixa_pallet, p.registro_rotulo,
+             current_date as data_impressao
+        from tavro_ven.produto p
+       where trim(p.codigo_produto) = trim(:codigo_produto)');
+INSERT INTO tavro_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, descricao) VALUES
+    (61, 6, 1, 'Produto'), (62, 6, 2, 'Registro');
+INSERT INTO tavro_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, nome, ordem, tamanho, tipo, formato, conteudo, ativo) VALUES
+    (601, 61, 'CODIGO', 1, 8, 'V', NULL, 'codigo_produto', 1),
+    (602, 61, 'DESCRICAO', 2, 30, 'V', NULL, 'descricao', 1),
+    (603, 61, 'PESO', 3, 10, 'V', '999G990D000', 'peso_bruto', 1),
+    (604, 61, 'CX_PALLET', 4, 6, 'V', '9990', 'quantidade_caixa_pallet', 1),
+    (605, 62, 'ROTULO', 1, 6, 'F', NULL, 'REG.: ', 1),
+    (606, 62, 'REGISTRO', 2, 20, 'V', NULL, 'registro_rotulo', 1),
+    (607, 62, 'DATA', 3, 10, 'V', 'DD/MM/YYYY', 'data_impressao', 1);
+UPDATE tavro_pcp.parametros SET id_layout_exp = 6;
+
+-- Every item's sale order sells the item's product, so that opening the item finds it there.
+INSERT INTO tavro_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, sequencial_produto, quantidade, tipo_unidade)
+SELECT (SELECT coalesce(max(id_ordem_venda_item), 0) FROM tavro_ven.ordem_venda_item)
+       + row_number() OVER (ORDER BY x.id_ordem_venda, x.sequencial_produto),
+       x.id_ordem_venda, x.sequencial_produto, 1000, x.tipo_unidade
+  FROM (SELECT coalesce(nullif(i.id_ordem_venda, 0), t.id_ordem_venda) AS id_ordem_venda, i.sequencial_produto,
+               min(i.tipo_unidade_medida) AS tipo_unidade
+          FROM tavro_pcp.item_tabela_pcp i
+          JOIN tavro_pcp.tabela_pcp t ON t.id_tabela_pcp = i.id_tabela_pcp
+         WHERE coalesce(nullif(i.id_ordem_venda, 0), t.id_ordem_venda) IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM tavro_ven.ordem_venda_item oi
+                            WHERE oi.id_ordem_venda = coalesce(nullif(i.id_ordem_venda, 0), t.id_ordem_venda)
+                              AND oi.sequencial_produto = i.sequencial_produto)
+         GROUP BY 1, 2) x;

@@ -14,3 +14,10 @@ BEGIN
              ORDER BY o.id_ordem_producao, ol.id_ordem_producao_lote
              LIMIT 1);
 END $$;
+
+-- An export layout carries the statement that fills it (parameter :codigo_produto); the
+-- identification label of a product is the company's layout.
+ALTER TABLE tavro_ven.layout_exp ADD COLUMN sql text;
+
+-- A storage address can be taken out of use without being deleted.
+ALTER TABLE tavro_mat.endereco_almoxarifado ADD COLUMN ativo numeric DEFAULT 1;

@@ -210,3 +210,37 @@ TEST(ItemAbertura, TheExpiryDateCountsFromTheSlaughterOrTheLabelDate) {
     EXPECT_EQ(FormatosData(),
               QStringList({"DD/MM/YYYY", "DD/MM/YY", "MM/DD/YYYY", "MM/YYYY", "YYYY/MM", "YYYY/MM/DD"}));
 }
+
+TEST(ItemAbertura, ThePalletQuantityIsAFullPalletsBoxesOrKilos) {
+    Pallet base;
+    base.grupoHabilitado = base.editando = base.geraEtiqueta = true;
+    base.pesoBruto = 20.5;
+    base.caixasPallet = 48;
+    const struct {
+        const char *caso;
+        std::function<void(Pallet &)> muda;
+        std::optional<double> quantidade;
+    } casos[] = {
+        {"boxes", [](Pallet &) {}, 48},
+        {"kilos", [](Pallet &p) { p.emQuilos = true; }, 984},
+        {"a quantity already there stays", [](Pallet &p) { p.atual = 30; }, std::nullopt},
+        {"unless the unit was changed", [](Pallet &p) { p.atual = 30, p.forca = true, p.emQuilos = true; },
+         984},
+        {"group off", [](Pallet &p) { p.grupoHabilitado = false; }, std::nullopt},
+        {"box not ticked", [](Pallet &p) { p.geraEtiqueta = false, p.forca = true; }, std::nullopt},
+        {"item not being edited", [](Pallet &p) { p.editando = false; }, std::nullopt},
+    };
+    for (const auto &c : casos) {
+        Pallet p = base;
+        c.muda(p);
+        EXPECT_EQ(QuantidadePallet(p), c.quantidade) << c.caso;
+    }
+}
+
+TEST(ItemAbertura, AProductRegisterSettingIsLockedOnlyWhileItIsTheProductsOwn) {
+    EXPECT_EQ(PadraoEtiqueta(3, 3, false), Padrao::Trava);
+    EXPECT_EQ(PadraoEtiqueta(3, 3, true), Padrao::Trava);
+    EXPECT_EQ(PadraoEtiqueta(4, 3, false), Padrao::Libera) << "a setting of its own stays editable";
+    EXPECT_EQ(PadraoEtiqueta(0, 0, false), Padrao::Libera) << "an empty one too";
+    EXPECT_EQ(PadraoEtiqueta(4, 3, true), Padrao::Nada) << "a locked item is left alone";
+}

@@ -6,14 +6,19 @@
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheTara.h"
 #include "editor/AbaItens.h"
 #include "editor/AbaMixCorte.h"
+#include "editor/EtiquetaIdentificacao.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/NumEdit.h"
 #include "platform/db/DataControls.h"
+#include "session/Session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -29,6 +34,22 @@ void digita(QWidget *dlg, const char *campo, const QString &texto) {
     e->selectAll();
     QTest::keyClicks(e, texto);
     QTest::keyClick(e, Qt::Key_Tab);
+}
+// Chooses the first row of the lookup that `abre` opens; the number of rows it offered.
+int escolhePrimeiro(QWidget *dono, const std::function<void()> &abre) {
+    int vistas = -1;
+    onNextModal(
+        [&](QWidget *w) {
+            auto *l = qobject_cast<TF_PesquisaGlobal5 *>(w);
+            if (!l)
+                return;
+            vistas = l->Query->recordCount();
+            l->b_ok->click();
+        },
+        dono);
+    abre();
+    QApplication::setActiveWindow(dono);
+    return vistas;
 }
 } // namespace
 
@@ -81,6 +102,14 @@ protected:
             &ed);
         abreDialogo();
         EXPECT_TRUE(abriu) << "the item dialog did not open";
+    }
+    // Runs `f` on the item dialog of order `id` that "Inclui Item" (novo) or "Altera Item" opens.
+    void dialogo(int id, int linha, bool novo, const std::function<void(Ed &, Dlg &)> &f) {
+        edita(id, linha, [&](Ed &ed) {
+            noDialogo(
+                ed, [&] { (novo ? ed.b_incluiItem : ed.AbaItensProduzir->b_alteraItem)->click(); },
+                [&](Dlg &d) { f(ed, d); });
+        });
     }
     // "&Grava" in the dialog; the dialog closes when the item was stored.
     void grava(Dlg &d) {
@@ -543,20 +572,9 @@ TEST_F(Itens, LabelLayoutsAndLanguageAreCheckedWhenLeftAndChosenThroughTheirLook
                 // F3 or F4 in a field: its lookup, the first row chosen
                 auto pesquisa = [&](const char *nome, Qt::Key tecla, int linhas, int valor, QLabel *descricao,
                                     const char *texto) {
-                    int vistas = -1;
-                    onNextModal(
-                        [&](QWidget *w) {
-                            auto *l = qobject_cast<TF_PesquisaGlobal5 *>(w);
-                            ASSERT_TRUE(l);
-                            vistas = l->Query->recordCount();
-                            l->b_ok->click();
-                        },
-                        &d);
                     QWidget *e = d.findChild<QWidget *>(QString::fromLatin1(nome));
                     e->setFocus();
-                    QTest::keyClick(e, tecla);
-                    QApplication::setActiveWindow(&d); // back from the lookup, as a planner is
-                    EXPECT_EQ(vistas, linhas) << nome;
+                    EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::keyClick(e, tecla); }), linhas) << nome;
                     EXPECT_EQ(campo(ed, nome).toInt(), valor) << nome;
                     EXPECT_EQ(descricao->text(), QString::fromUtf8(texto)) << nome;
                 };
@@ -645,4 +663,461 @@ TEST_F(Itens, TheListShowsWhatEachSaleOrderHasScheduledAndStillToSchedule) {
         // other orders count, a cancelled one and an unlimited quantity do not
         EXPECT_EQ(linhas.join(u','), QStringLiteral("7:150:350,9:0:80,10:0:0"));
     });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Identification labels
+
+namespace {
+QString le(const QString &caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<none>");
+}
+} // namespace
+
+class Etiquetas : public Itens {
+protected:
+    void SetUp() override {
+        Itens::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        destino.arquivo = dir.filePath(QStringLiteral("produto.txt"));
+        destino.impressora = dir.filePath(QStringLiteral("impressora"));
+        // two records: the product with its figures, then a fixed text, the register and a date
+        database->exec(R"(
+            update tavro_ven.produto set peso_bruto = 1234.5, registro_rotulo = 'SIF 0001/2023' where sequencial_produto = 101;
+            update tavro_ven.produto set peso_bruto = 7, registro_rotulo = null where sequencial_produto = 102;
+            insert into tavro_ven.layout_exp (id_layout_exp, descricao, ativo, sql) values
+                (7, 'Identificação', 1, 'select p.codigo_produto, p.descricao, p.peso_bruto, p.registro_rotulo,
+                    cast(''2023-03-15'' as timestamp) as "Data" from tavro_ven.produto p
+                    where p.codigo_produto = :codigo_produto'),
+                (8, 'Desativada', 0, 'select 1');
+            insert into tavro_ven.layout_exp_registro values (71, 7, 1, 'Produto'), (72, 7, 2, 'Registro');
+            insert into tavro_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tamanho, tipo,
+                formato, conteudo) values
+                (1, 71, 1, 5, 'V', null, 'codigo_produto'), (2, 71, 2, 12, 'V', null, 'descricao'),
+                (3, 71, 3, 12, 'V', '999G990D00', 'peso_bruto'),
+                (4, 72, 1, 6, 'F', null, 'REG.: '), (5, 72, 2, 3, 'V', null, 'registro_rotulo'),
+                (6, 72, 3, 12, 'V', 'DD/MM/YYYY', 'Data');
+            update tavro_pcp.parametros set id_layout_exp = 7 where codigo_empresa = 1;
+        )");
+    }
+    // Prints one product's label straight through the rule; the messages it showed.
+    QStringList imprime(const QString &produto) {
+        messages.clear();
+        guard::run([&] { etiqueta_identificacao::ImprimeEtiqueta(DataBase(), 1, produto, destino); });
+        return textos();
+    }
+    QTemporaryDir dir;
+    etiqueta_identificacao::Destino destino;
+};
+
+TEST_F(Etiquetas, SelectedItemsArePrintedInTheOrderTheyWereSelected) {
+    ordem(1, 1, "'2023-03-15'");
+    item(7, 1, 101);
+    item(8, 1, 102);
+    qputenv("PCP_LABEL_PRINTER", destino.impressora.toLocal8Bit());
+    const QString antes = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    edita(1, 1, [&](Ed &ed) {
+        QTreeView *v = ed.grdItens->view();
+        auto clica = [&](const QString &produto) {
+            for (int r = 0; r < v->model()->rowCount(); ++r)
+                for (int c = 0; c < v->model()->columnCount(); ++c)
+                    if (v->model()->index(r, c).data().toString() == produto) {
+                        const QModelIndex i = v->model()->index(r, c);
+                        v->scrollTo(i);
+                        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                          v->visualRect(i).center());
+                        return;
+                    }
+            ADD_FAILURE() << "no row of " << produto.toStdString();
+        };
+        ed.AbaItensProduzir->DesmarcarTodos();
+        clica(QStringLiteral("102"));
+        clica(QStringLiteral("101"));
+        // the popup's "Imprimir" runs the button
+        for (QAction *a : ed.grdItens->actions())
+            if (a->text() == u"Imprimir")
+                a->trigger();
+    });
+    QDir::setCurrent(antes);
+    qunsetenv("PCP_LABEL_PRINTER");
+    EXPECT_EQ(le(destino.impressora), QStringLiteral("102  Alcatra     7,00\r\n"
+                                                     "REG.: 15/03/2023\r\n"
+                                                     "101  Picanha     1.234,50\r\n"
+                                                     "REG.: SIF15/03/2023\r\n"));
+    EXPECT_EQ(le(destino.arquivo), QStringLiteral("101  Picanha     1.234,50\r\nREG.: SIF15/03/2023\r\n"))
+        << "the last label stays in the working directory";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Etiquetas, ALayoutThatCannotPrintSaysWhyAndSendsNoLabel) {
+    const struct {
+        const char *caso, *preparo;
+        QString mensagem;
+        bool arquivoFica; // the empty file is handed over and kept
+    } casos[] = {
+        {"no layout", "update tavro_pcp.parametros set id_layout_exp = null",
+         QStringLiteral("O Layout () encontra-se inativo! Por favor, verifique! "), false},
+        {"inactive layout", "update tavro_pcp.parametros set id_layout_exp = 8",
+         QStringLiteral("O Layout (8) encontra-se inativo! Por favor, verifique! "), false},
+        {"statement that fails",
+         "update tavro_ven.layout_exp set sql = 'select x from tavro_ven.produto' where id_layout_exp = 7",
+         QStringLiteral(
+             "O Layout informado não possui os parametros necessários para este processo. Por favor "
+             "verifique."),
+         true},
+        // the stored statement is only read from: a write in it never runs
+        {"statement that writes",
+         "update tavro_ven.layout_exp set sql = 'delete from tavro_ven.produto' where id_layout_exp = 7",
+         QStringLiteral(
+             "O Layout informado não possui os parametros necessários para este processo. Por favor "
+             "verifique."),
+         true},
+        {"mask the database refuses",
+         "update tavro_ven.layout_exp_campo set formato = '9EEEE9' where id_layout_exp_campo = 3",
+         QStringLiteral(
+             "Erro ao formatar campo do arquivo! Verifique Lay-Out de Exportação : Identificação'!'"),
+         true},
+    };
+    const QString sqlLayout = sql("select sql from tavro_ven.layout_exp where id_layout_exp = 7");
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        database->exec(QString::fromUtf8(c.preparo));
+        EXPECT_EQ(imprime(QStringLiteral("101")), QStringList{c.mensagem});
+        database->exec(
+            QStringLiteral("update tavro_pcp.parametros set id_layout_exp = 7 where codigo_empresa = 1;"
+                           "update tavro_ven.layout_exp_campo set formato = '999G990D00' "
+                           "where id_layout_exp_campo = 3;"
+                           "update tavro_ven.layout_exp set sql = $q$%1$q$ where id_layout_exp = 7")
+                .arg(sqlLayout));
+        EXPECT_EQ(QFile::exists(destino.arquivo), c.arquivoFica);
+        EXPECT_EQ(le(destino.impressora), c.arquivoFica ? QString() : QStringLiteral("<none>"));
+        QFile::remove(destino.arquivo);
+        QFile::remove(destino.impressora);
+    }
+    EXPECT_EQ(sql("select count(*) from tavro_ven.produto"), QStringLiteral("4"));
+}
+
+TEST_F(Etiquetas, AColumnNameNeverBecomesSqlAndAProductWithoutRowsLeavesNoFile) {
+    // a field naming a column the statement does not have, written to break out of its quotes
+    database->exec("update tavro_ven.layout_exp_campo set conteudo = 'descricao\" from tavro_ven.produto; "
+                   "delete from tavro_ven.produto; --' where id_layout_exp_campo = 2");
+    EXPECT_TRUE(imprime(QStringLiteral("101")).isEmpty());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().contains(QStringLiteral("não encontrado"))) << errors.front().toStdString();
+    EXPECT_FALSE(QFile::exists(destino.arquivo)) << "a select list that cannot be built deletes the file";
+    EXPECT_FALSE(QFile::exists(destino.impressora));
+    EXPECT_EQ(sql("select count(*) from tavro_ven.produto"), QStringLiteral("4"));
+    // a product the statement does not find: the empty label goes out and is not kept
+    database->exec(
+        "update tavro_ven.layout_exp_campo set conteudo = 'descricao' where id_layout_exp_campo = 2");
+    EXPECT_TRUE(imprime(QStringLiteral("999")).isEmpty());
+    EXPECT_FALSE(QFile::exists(destino.arquivo));
+    EXPECT_EQ(le(destino.impressora), QString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Process, storage, customer order and counter-mark fields of the item dialog
+
+TEST_F(Itens, TheProcessAndTheStoragePlaceAreLookedUpWhereTheLineWorksAndStored) {
+    database->exec(R"(
+        update tavro_pcp.linha_producao set possui_etapas_producao = 1 where id_linha_producao = 2;
+        insert into tavro_pcp.processo values (2, 'Embalagem');
+        insert into tavro_fis.empresa (codigo_empresa, razao_social) values (3, 'Tres');
+        insert into tavro_mat.almoxarifado (codigo_almoxarifado, codigo_empresa, nome) values
+            (10, 1, 'Produção'), (20, 1, 'Expedição'), (30, 3, 'De Outra Empresa');
+        update tavro_pcp.linha_producao set codigo_almoxarifado_producao = 10 where id_linha_producao = 2;
+        insert into tavro_mat.camara (id_camara, codigo_camara, descricao, ativo) values
+            (1, 'C1', 'Câmara Um', 1), (2, 'C2', 'Câmara Inativa', 0), (3, 'C3', 'Câmara Alheia', 1),
+            (4, 'C4', 'Câmara da Expedição', 1);
+        insert into tavro_mat.endereco_almoxarifado (id_endereco_almoxarifado, codigo_almoxarifado, id_camara, busca, ativo)
+            values (100, 10, 1, 'A-01', 1), (101, 10, 1, 'A-02', 0), (102, 20, 1, 'B-01', 1), (103, 10, 2, 'I-01', 1),
+                   (104, 30, 3, 'X-01', 1), (105, 20, 4, 'E-01', 1);
+    )");
+    ordem(1, 2, "'2023-03-15'");
+    item(7, 1, 101, Valido);
+    dialogo(1, 2, false, [&](Ed &ed, Dlg &d) {
+        // a process of another line is named but not described
+        digita(&d, "ID_PROCESSO", QStringLiteral("2"));
+        EXPECT_EQ(messages.back().text,
+                  QStringLiteral("ATENÇÃO! Processo não localizado. Por favor verifique."));
+        EXPECT_EQ(campo(ed, "ID_PROCESSO").toInt(), 2);
+        EXPECT_TRUE(d.DESCRICAO_PROCESSO->text().isEmpty());
+        auto *processo = d.findChild<QWidget *>(QStringLiteral("ID_PROCESSO"));
+        processo->setFocus();
+        EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::keyClick(processo, Qt::Key_F3); }), 1);
+        EXPECT_EQ(campo(ed, "ID_PROCESSO").toInt(), 1);
+        EXPECT_EQ(d.DESCRICAO_PROCESSO->text(), QStringLiteral("Cozimento"));
+
+        d.PageControl1->setCurrentWidget(d.tsParametrosAdicionais);
+        // an address needs its cold room
+        QTest::mouseClick(d.btnCODIGO_ENDERECO, Qt::LeftButton);
+        EXPECT_EQ(messages.back().text, QStringLiteral("Atenção! Informe uma Câmara!"));
+        digita(&d, "CODIGO_ENDERECO", QStringLiteral("A-01"));
+        EXPECT_EQ(messages.back().text, QStringLiteral("Atenção! É necessário informar a Câmara!"));
+        const struct {
+            const char *campo, *texto;
+            QString mensagem; // empty: accepted
+        } casos[] = {
+            {"CODIGO_CAMARA", "C2",
+             QStringLiteral("Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, "
+                            "verifique!")},
+            {"CODIGO_CAMARA", "C3",
+             QStringLiteral("Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, "
+                            "verifique!")},
+            {"CODIGO_CAMARA", "C1", {}},
+            {"CODIGO_ENDERECO", "A-02",
+             QStringLiteral("Endereço não cadastrado no sistema ou não pertence ao almoxarifado de produção: "
+                            "10 configurado na linha de produção ou não está ativo! Verifique!")},
+            {"CODIGO_ENDERECO", "B-01",
+             QStringLiteral("Endereço não cadastrado no sistema ou não pertence ao almoxarifado de produção: "
+                            "10 configurado na linha de produção ou não está ativo! Verifique!")},
+        };
+        for (const auto &c : casos) {
+            messages.clear();
+            digita(&d, c.campo, QString::fromLatin1(c.texto));
+            EXPECT_EQ(textos(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem}) << c.texto;
+            if (!c.mensagem.isEmpty()) {
+                EXPECT_EQ(d.focusWidget(), d.findChild<QWidget *>(QString::fromLatin1(c.campo))) << c.texto;
+            }
+        }
+        EXPECT_EQ(d.DESCRICAO_CAMARA->text(), QStringLiteral("Câmara Um"));
+        EXPECT_TRUE(campo(ed, "CODIGO_ENDERECO").isNull()) << "a refused address is taken out";
+        EXPECT_TRUE(campo(ed, "ID_ENDERECO_ALMOXARIFADO").isNull());
+        // the lookups offer the production warehouse's active places only
+        auto *camara = d.findChild<QWidget *>(QStringLiteral("CODIGO_CAMARA"));
+        camara->setFocus();
+        EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::keyClick(camara, Qt::Key_F4); }), 1);
+        EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::mouseClick(d.btnCODIGO_ENDERECO, Qt::LeftButton); }), 1);
+        EXPECT_EQ(campo(ed, "ID_ENDERECO_ALMOXARIFADO").toInt(), 100);
+        EXPECT_EQ(d.DESCRICAO_ENDERECO->text(), QStringLiteral("A-01"));
+        // an address is stored only for automatic addressing
+        auto *enderecar = d.findChild<QCheckBox *>(QStringLiteral("ENDERECAR_AUTOMATICAMENTE"));
+        ASSERT_FALSE(enderecar->isChecked());
+        enderecar->setFocus();
+        QTest::keyClick(enderecar, Qt::Key_Space);
+        grava(d);
+    });
+    EXPECT_EQ(
+        sql("select concat_ws(':', id_processo, id_endereco_almoxarifado) from tavro_pcp.item_tabela_pcp"),
+        QStringLiteral("1:100"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Itens, ACustomerOrderGivesTheQuantityItStillWantsAndTheCounterMarkComesFromTheSaleOrder) {
+    database->exec(R"(
+        update tavro_pcp.parametros set utiliza_producao_encomenda = 1 where codigo_empresa = 1;
+        update tavro_ven.produto set permite_producao_encomenda = 1 where sequencial_produto = 101;
+        insert into tavro_fin.cliente (codigo_cliente, razao_social) values (1, 'Açougue Central');
+        insert into tavro_ven.pedido (sequencial_pedido, codigo_cliente, codigo_empresa, situacao) values
+            (50, 1, 1, 'A'), (51, 1, 1, 'A'), (52, 1, 1, 'F');
+        insert into tavro_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, quantidade,
+            tipo_unidade_medida, produto_encomenda) values
+            (1, 50, 101, 100, 'U', 1), (2, 51, 101, 100, 'U', 1), (3, 52, 101, 100, 'U', 1);
+        insert into tavro_pec.destino_abate (id_destino_abate, sigla, descricao, exige_controle_contra_marca)
+            values (1, 'UE', 'União Europeia', 1);
+        insert into tavro_ven.ordem_venda (id_ordem_venda, codigo_empresa, descricao, id_destino_abate) values
+            (30, 1, 'OV Europa', 1);
+        insert into tavro_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, sequencial_produto, quantidade,
+            tipo_unidade) values (300, 30, 101, 1000, 'U');
+        insert into tavro_ven.ordem_venda_contra_marca values (1, 30, 'CM-ALFA'), (2, 30, 'CM-BETA');
+        insert into tavro_ven.ordem_venda_contra_marca_item values (11, 1, 300, 40), (12, 2, null, 5);
+    )");
+    ordem(1, 1, "'2023-03-15'");
+    ordem(2, 1, "'2023-03-16'");
+    // what other orders already make for the customer orders
+    item(8, 2, 101, QStringLiteral("sequencial_pedido = 50, quantidade_produzir = 60"));
+    item(9, 2, 101, QStringLiteral("sequencial_pedido = 51, quantidade_produzir = 100"));
+    item(7, 1, 101, Valido + QStringLiteral(", id_ordem_venda = 30, tipo_unidade_medida = 'U'"));
+    dialogo(1, 1, false, [&](Ed &ed, Dlg &d) {
+        ASSERT_TRUE(d.pnlPedido->isVisible());
+        auto *unidade = d.findChild<QWidget *>(QStringLiteral("TIPO_UNIDADE_MEDIDA"));
+        const struct {
+            const char *pedido;
+            QString mensagem;
+            double quantidade;
+            const char *cliente;
+        } casos[] = {
+            {"52", QStringLiteral("ATENÇÃO! Pedido não localizado. Por favor verifique."), 100, ""},
+            {"51",
+             QStringLiteral(
+                 "ATENÇÃO! Pedido não possue mais quantidade a ser produzida para este produto. Por "
+                 "favor verifique."),
+             100, ""},
+            {"50", {}, 40, "Açougue Central"},
+        };
+        for (const auto &c : casos) {
+            messages.clear();
+            digita(&d, "SEQUENCIAL_PEDIDO", QString::fromLatin1(c.pedido));
+            EXPECT_EQ(textos(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem}) << c.pedido;
+            EXPECT_EQ(campo(ed, "SEQUENCIAL_PEDIDO").toInt(), QString::fromLatin1(c.pedido).toInt())
+                << "the customer order stays typed";
+            EXPECT_EQ(campo(ed, "QUANTIDADE_PRODUZIR").toDouble(), c.quantidade) << c.pedido;
+            EXPECT_EQ(d.RAZAO_SOCIAL_CLIENTE->text(), QString::fromUtf8(c.cliente)) << c.pedido;
+            EXPECT_EQ(unidade->isEnabled(), !c.mensagem.isEmpty()) << c.pedido;
+        }
+        // the lookup offers only the open customer order that still wants the product
+        auto *pedido = d.findChild<QWidget *>(QStringLiteral("SEQUENCIAL_PEDIDO"));
+        pedido->setFocus();
+        EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::keyClick(pedido, Qt::Key_F3); }), 1);
+        EXPECT_EQ(campo(ed, "QUANTIDADE_PRODUZIR").toDouble(), 40) << "the same order chosen again";
+
+        // the sale order's destination controls the counter-mark: it is chosen, not typed
+        auto *contra = d.findChild<QLineEdit *>(QStringLiteral("CONTRA_MARCA"));
+        EXPECT_TRUE(contra->isReadOnly());
+        ASSERT_TRUE(d.adicionarContraMarca->isEnabled());
+        EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::mouseClick(d.adicionarContraMarca, Qt::LeftButton); }), 1);
+        EXPECT_EQ(campo(ed, "ID_OV_CONTRA_MARCA_ITEM").toInt(), 11);
+        EXPECT_EQ(contra->text(), QStringLiteral("CM-ALFA"));
+        grava(d);
+    });
+    EXPECT_EQ(sql("select concat_ws(':', sequencial_pedido, quantidade_produzir, contra_marca, "
+                  "id_ov_contra_marca_item) "
+                  "from tavro_pcp.item_tabela_pcp where id_item_tabela_pcp = 7"),
+              QStringLiteral("50:40:CM-ALFA:11"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Labels from the sale order and the material, and the pallet quantity
+
+TEST_F(Itens, TheSaleOrderAndTheMaterialGiveTheItemItsLabels) {
+    database->exec(R"(
+        insert into tavro_ven.layout_exp (id_layout_exp, codigo_empresa, descricao, ativo) values
+            (1, 1, 'Caixa Padrão', 1), (2, 1, 'Caixa Antiga', 0), (3, 1, 'Interna', 1), (4, 1, 'Interna do Produto', 1);
+        insert into tavro_ven.ordem_venda (id_ordem_venda, codigo_empresa, descricao) values
+            (40, 1, 'OV Testeira'), (41, 1, 'OV Antiga'), (42, 1, 'OV Sem Etiquetas'), (43, 1, 'OV De Outro');
+        insert into tavro_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, sequencial_produto, quantidade,
+            tipo_unidade, layout_testeira, layout_interna) values
+            (1, 40, 101, 10, 'U', 1, 3), (2, 41, 101, 10, 'U', 2, null), (3, 42, 101, 10, 'P', null, null),
+            (4, 43, 102, 10, 'U', null, null);
+        insert into tavro_mat.unidade_medida (codigo_unidade_medida, descricao) values ('UN', 'Unidade')
+            on conflict do nothing;
+        insert into tavro_mat.material (codigo_material, nome, codigo_unidade_medida, id_layout_exp) values
+            (901, 'Material Padrão', 'UN', 1), (902, 'Material Antigo', 'UN', 2);
+        update tavro_ven.produto set codigo_material = 901 where sequencial_produto = 102;
+        update tavro_ven.produto set codigo_material = 902 where sequencial_produto = 103;
+    )");
+    ordem(1, 1, "'2023-03-15'");
+    dialogo(1, 1, true, [&](Ed &ed, Dlg &d) {
+        auto *testeira = d.findChild<QWidget *>(QStringLiteral("ID_LAYOUT_EXP"));
+        auto *interna = d.findChild<QWidget *>(QStringLiteral("ID_LAYOUT_ETQ_INTERNA"));
+        // the material names the front label, and locks it; an inactive one is refused
+        digita(&d, "CODIGO_PRODUTO", QStringLiteral("102"));
+        EXPECT_EQ(campo(ed, "ID_LAYOUT_EXP").toInt(), 1);
+        EXPECT_EQ(d.DESCRICAO_LAYOUT->text(), QStringLiteral("Caixa Padrão"));
+        EXPECT_FALSE(testeira->isEnabled());
+        messages.clear();
+        digita(&d, "CODIGO_PRODUTO", QStringLiteral("103"));
+        EXPECT_EQ(textos(),
+                  QStringList{QStringLiteral("O Layout (2) encontra-se inativo! Por favor, verifique! ")});
+        // a material without a label frees the field
+        digita(&d, "CODIGO_PRODUTO", QStringLiteral("101"));
+        EXPECT_TRUE(campo(ed, "ID_LAYOUT_EXP").isNull());
+        EXPECT_TRUE(testeira->isEnabled());
+
+        const struct {
+            const char *ov;
+            QString mensagem;
+            QVariant testeira, interna; // the item's labels afterwards
+            bool testeiraLivre, internaLivre;
+        } casos[] = {
+            {"43", QStringLiteral("Produto inexistente nesta ordem de venda !"), {}, {}, true, true},
+            {"41",
+             QStringLiteral("O Layout (2) encontra-se inativo! Por favor, verifique! "),
+             {},
+             {},
+             true,
+             true},
+            {"40", {}, 1, 3, false, false},
+            {"42", {}, 1, {}, true, true},
+        };
+        for (const auto &c : casos) {
+            messages.clear();
+            digita(&d, "ID_ORDEM_VENDA", QString::fromLatin1(c.ov));
+            EXPECT_EQ(textos(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem}) << c.ov;
+            EXPECT_EQ(campo(ed, "ID_LAYOUT_EXP").toInt(), c.testeira.toInt()) << c.ov;
+            EXPECT_EQ(campo(ed, "ID_LAYOUT_ETQ_INTERNA").toInt(), c.interna.toInt()) << c.ov;
+            EXPECT_EQ(testeira->isEnabled(), c.testeiraLivre) << c.ov;
+            EXPECT_EQ(interna->isEnabled(), c.internaLivre) << c.ov;
+        }
+        EXPECT_EQ(d.DESCRICAO_LAYOUT_INTERNA->text(), QString());
+        EXPECT_EQ(campo(ed, "TIPO_UNIDADE_MEDIDA").toString(), QStringLiteral("P"))
+            << "the unit of the sale order's item";
+        // without its own, the product's internal label is taken and locked
+        database->exec(
+            "update tavro_ven.produto set id_layout_etq_interna = 4 where sequencial_produto = 101");
+        digita(&d, "ID_ORDEM_VENDA", QStringLiteral("42"));
+        EXPECT_EQ(campo(ed, "ID_LAYOUT_ETQ_INTERNA").toInt(), 4);
+        EXPECT_EQ(d.DESCRICAO_LAYOUT_INTERNA->text(), QStringLiteral("Interna do Produto"));
+        EXPECT_FALSE(interna->isEnabled());
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Itens, TickingThePalletLabelFillsAFullPalletAndTheUnitRecomputesIt) {
+    database->exec("update tavro_ven.produto set peso_bruto = 20.5, quantidade_caixa_pallet = 48 "
+                   "where sequencial_produto = 101");
+    ordem(1, 3, "'2023-03-15'");
+    item(7, 1, 101, Valido);
+    dialogo(1, 3, false, [&](Ed &ed, Dlg &d) {
+        d.PageControl1->setCurrentWidget(d.tsParametrosAdicionais);
+        auto *grupo = d.findChild<QWidget *>(QStringLiteral("grpbxPallet"));
+        EXPECT_FALSE(grupo->isEnabled());
+        auto *gera = d.findChild<QCheckBox *>(QStringLiteral("IMPRIME_ETIQUETA_PALLET"));
+        gera->setFocus();
+        QTest::keyClick(gera, Qt::Key_Space);
+        EXPECT_TRUE(grupo->isEnabled());
+        EXPECT_EQ(campo(ed, "QUANTIDADE_PRODUZIDA_PALLET").toDouble(), 48);
+        auto botoes = d.findChild<QWidget *>(QStringLiteral("UNIDADE_PRODUZIDA_PALLET"))
+                          ->findChildren<QAbstractButton *>();
+        ASSERT_EQ(botoes.size(), 2);
+        botoes[1]->click(); // "Quilos Produzidos"
+        EXPECT_EQ(campo(ed, "QUANTIDADE_PRODUZIDA_PALLET").toDouble(), 984);
+        EXPECT_EQ(campo(ed, "UNIDADE_PRODUZIDA_PALLET").toString(), QStringLiteral("K"));
+        // unticked, the group closes and the quantity stays for the planner to see
+        QTest::keyClick(gera, Qt::Key_Space);
+        EXPECT_FALSE(grupo->isEnabled());
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Itens, UnderTheProductRegisterTheSettingsItGivesAreLocked) {
+    database->exec(R"(
+        update tavro.config_tavro set ativa_cad_produto_suprimento = 1;
+        insert into tavro_ven.layout_exp (id_layout_exp, codigo_empresa, descricao, ativo) values
+            (1, 1, 'Caixa Padrão', 1), (3, 1, 'Interna', 1);
+        update tavro_ven.produto set id_layout_test_padrao = 1, registro_rotulo = 'SIF 0001'
+         where sequencial_produto = 101;
+    )");
+    ordem(1, 1, "'2023-03-15'");
+    item(7, 1, 101,
+         Valido + QStringLiteral(", id_layout_exp = 1, id_layout_etq_interna = 3, formato_data_etiqueta = "
+                                 "'DD/MM/YY', registro_rotulo = 'SIF 0001'"));
+    dialogo(1, 1, false, [&](Ed &ed, Dlg &d) {
+        auto livre = [&](const char *nome) {
+            return d.findChild<QWidget *>(QString::fromLatin1(nome))->isEnabled();
+        };
+        // the product's own language and front label; an internal label of the item's own
+        EXPECT_FALSE(livre("ID_IDIOMA"));
+        EXPECT_FALSE(d.btnID_IDIOMA->isEnabled());
+        EXPECT_FALSE(livre("ID_LAYOUT_EXP"));
+        EXPECT_FALSE(d.btnID_LAYOUT_EXP->isEnabled());
+        EXPECT_TRUE(livre("ID_LAYOUT_ETQ_INTERNA"));
+        EXPECT_EQ(d.DESCRICAO_LAYOUT->text(), QStringLiteral("Caixa Padrão"));
+        EXPECT_FALSE(livre("FORMATO_DATA_ETIQUETA"));
+        EXPECT_FALSE(livre("REGISTRO_ROTULO"));
+        EXPECT_TRUE(d.chkModificarTara->isEnabled());
+        // a product without a label language frees the language
+        messages.clear();
+        digita(&d, "CODIGO_PRODUTO", QStringLiteral("104"));
+        EXPECT_EQ(textos(), QStringList{QStringLiteral("Idioma não cadastrado para este Produto! Verifique o "
+                                                       "Cadastro de Produtos.")});
+        EXPECT_TRUE(campo(ed, "ID_IDIOMA").isNull());
+        EXPECT_TRUE(livre("ID_IDIOMA"));
+        EXPECT_TRUE(d.btnID_IDIOMA->isEnabled());
+        EXPECT_TRUE(livre("ID_LAYOUT_EXP")) << "the front label is no longer the product's";
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
