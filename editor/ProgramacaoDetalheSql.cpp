@@ -11,38 +11,6 @@ QString turno(int n, const char *tabela) {
 }
 } // namespace
 
-QStringList MateriaPrima() {
-    return {QStringLiteral("/*PRG# 7175*/"),
-            QStringLiteral("select o.id_ordem_producao, o.id_tabela_pcp, p.codigo_produto, p.descricao as "
-                           "descricao_produto,"),
-            QStringLiteral("       o.quantidade, o.data_abate, o.placa, o.observacao,"),
-            turno(1, "o") + u',',
-            turno(2, "o") + u',',
-            turno(3, "o") + u',',
-            turno(4, "o"),
-            QStringLiteral("  from tavro_pcp.ordem_producao o"),
-            QStringLiteral("  left join tavro_ven.produto p on p.sequencial_produto = o.sequencial_produto"),
-            QStringLiteral("  left join tavro_pcp.tabela_pcp t on t.id_tabela_pcp = o.id_tabela_pcp"),
-            QStringLiteral("  left join tavro_pcp.linha_producao_processo lp on lp.id_linha_producao = "
-                           "t.id_linha_producao and lp.id_processo = o.id_processo"),
-            QStringLiteral(" where o.id_tabela_pcp = :ID_TABELA_PCP and coalesce(o.sobra, 0) = :SOBRA"),
-            QStringLiteral(" order by coalesce(lp.sequencia, 0), o.id_ordem_producao")};
-}
-
-QStringList Insumos() {
-    return {
-        QStringLiteral("/*PRG# 7176*/"),
-        QStringLiteral("select n.id_item_tabela_pcp_insumo, n.codigo_material,"),
-        QStringLiteral("       substr(n.codigo_material || ' - ' || m.nome, 1, 255) as descricao_material,"),
-        QStringLiteral(
-            "       n.codigo_unidade_medida, cast(n.especie as text) as especie, n.consumo_previsto,"),
-        QStringLiteral("       n.consumo_teorico, n.consumo_real"),
-        QStringLiteral("  from tavro_pcp.item_tabela_pcp_insumo n"),
-        QStringLiteral("  join tavro_mat.material m on m.codigo_material = n.codigo_material"),
-        QStringLiteral(" where n.id_tabela_pcp = :ID_TABELA_PCP"),
-        QStringLiteral(" order by n.consumo_real desc nulls last, n.id_item_tabela_pcp_insumo")};
-}
-
 QStringList EscalaAbate() {
     // One row per lot; the expected start adds the slaughter time of the lots before it
     // (heads / heads per hour, a rate of null or <= 0 counting as 1).

@@ -6,10 +6,6 @@
 // The statements of the order editor.
 namespace detalhe_sql {
 
-// Lists of the order (:ID_TABELA_PCP). Raw material takes :T1..:T4, the shift flags waiting for
-// the order's save (-1: the stored one).
-QStringList MateriaPrima(); // and :SOBRA
-QStringList Insumos();
 // The slaughter lots of a date, company and family, with the footer sum and the expected start.
 QStringList EscalaAbate();
 QStringList ConfiguracaoLinha();

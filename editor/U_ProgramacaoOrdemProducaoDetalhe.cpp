@@ -270,8 +270,6 @@ void TF_ProgramacaoOrdemProducaoDetalhe::CriaAbas() {
     for (auto *q : {&Q_ItemTabelaPCP, &Q_OrdemProducao, &Q_Insumos, &Q_EscalaAbate, &Q_Linha,
                     &Q_ParametrosPCP, &Q_Status})
         *q = std::make_unique<db::DataSet>(base, this);
-    Q_OrdemProducao->sql() = detalhe_sql::MateriaPrima();
-    Q_Insumos->sql() = detalhe_sql::Insumos();
     Q_EscalaAbate->sql() = detalhe_sql::EscalaAbate();
     Q_Linha->sql() = detalhe_sql::ConfiguracaoLinha();
     Q_ParametrosPCP->sql() = detalhe_sql::ParametrosEmpresa();
