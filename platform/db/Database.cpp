@@ -12,7 +12,8 @@ namespace db {
 
 Database::Database(QString databaseName, QObject *parent)
     : QObject(parent), m_databaseName(std::move(databaseName)),
-      m_statements(std::make_unique<StatementCache>()) {}
+      m_statements(std::make_unique<StatementCache>(
+          [this](std::unique_ptr<QSqlQuery> q) { releaseAfterTransaction(std::move(q)); })) {}
 
 void Database::releaseAfterTransaction(std::unique_ptr<QSqlQuery> query) {
     if (m_inTransaction)
@@ -20,20 +21,7 @@ void Database::releaseAfterTransaction(std::unique_ptr<QSqlQuery> query) {
 }
 
 std::shared_ptr<PreparedStatement> Database::preparedStatement(const QString &sql, bool reusePlan) {
-    const QSqlDatabase s = session();
-    std::vector<std::unique_ptr<QSqlQuery>> dropped;
-    auto freeDropped = [&] {
-        for (auto &q : dropped)
-            releaseAfterTransaction(std::move(q));
-    };
-    try {
-        auto statement = m_statements->acquire(s, sql, reusePlan, dropped);
-        freeDropped();
-        return statement;
-    } catch (...) {
-        freeDropped();
-        throw;
-    }
+    return m_statements->acquire(session(), sql, reusePlan);
 }
 
 bool Database::keepsStatement(const QString &sql, const PreparedStatement *statement) const {
@@ -44,16 +32,9 @@ size_t Database::preparedStatements() const {
     return m_statements->size();
 }
 
-void Database::forgetStatements() {
-    std::vector<std::unique_ptr<QSqlQuery>> dropped;
-    m_statements->clear(dropped);
-    for (auto &q : dropped)
-        releaseAfterTransaction(std::move(q));
-}
-
 Database::~Database() {
     // Prepared statements go before the connection that holds them.
-    forgetStatements();
+    m_statements->clear();
     m_failed.clear();
     // A borrowed connection belongs to the host; only an own connection is closed.
     if (!m_own.isEmpty()) {
@@ -85,14 +66,14 @@ void Database::attach(const QString &connectionName) {
         throw DbError(QStringLiteral("Conexão \"%1\" não existe.").arg(connectionName));
     if (!QSqlDatabase::database(connectionName, false).isOpen())
         throw DbError(QStringLiteral("Conexão \"%1\" não está aberta.").arg(connectionName));
-    forgetStatements();
+    m_statements->clear();
     m_failed.clear();
     m_borrowed = connectionName;
     m_inTransaction = false;
 }
 
 void Database::detach() {
-    forgetStatements();
+    m_statements->clear();
     m_failed.clear();
     m_borrowed.clear();
     m_inTransaction = false;

@@ -63,8 +63,8 @@ public:
     // fails too: it is kept until the transaction ends (freed at once outside a transaction).
     void releaseAfterTransaction(std::unique_ptr<QSqlQuery> query);
 
-    // The statement with parameters `sql` prepared on the session, kept for the next run (see
-    // StatementCache). Throws DbError when the server refuses it.
+    // The statement `sql` prepared on the session, kept for the next run (see StatementCache);
+    // null when it has no parameters. Throws DbError when the server refuses it.
     std::shared_ptr<PreparedStatement> preparedStatement(const QString &sql, bool reusePlan = false);
     bool keepsStatement(const QString &sql, const PreparedStatement *statement) const;
     // Statements kept prepared on the session now (for tests).
@@ -75,7 +75,6 @@ public:
 
 private:
     void openOwnConnection();
-    void forgetStatements();
 
     QString m_databaseName;
     QStringList m_params;

@@ -78,20 +78,14 @@ QString Query::toPositional(const QString &sql, QStringList *names) {
 
 void Query::run(bool expectRows) {
     close();
-    QSqlDatabase session = m_db.session();
     const QString text = this->text();
-    QStringList names;
-    const QString positional = toPositional(text, &names);
-    std::shared_ptr<PreparedStatement> statement;
+    std::shared_ptr<PreparedStatement> statement = m_db.preparedStatement(text, m_reusePlan);
     bool ok;
-    if (names.isEmpty()) {
+    if (!statement) {
         statement = std::make_shared<PreparedStatement>();
-        statement->query = std::make_unique<QSqlQuery>(session);
-        statement->query->setForwardOnly(true);
-        statement->query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        ok = statement->query->exec(positional);
+        statement->query = newQuery(m_db.session());
+        ok = statement->query->exec(text);
     } else {
-        statement = m_db.preparedStatement(text, m_reusePlan);
         QSqlQuery &q = *statement->query;
         for (int i = 0; i < statement->names.size(); ++i) {
             const Param *p = m_params.find(statement->names.at(i));

@@ -24,47 +24,42 @@ const void *handleOf(const QSqlDatabase &session) {
 
 } // namespace
 
-std::unique_ptr<QSqlQuery> prepareOn(const QSqlDatabase &session, const QString &positional,
-                                     const QString &original) {
+std::unique_ptr<QSqlQuery> newQuery(const QSqlDatabase &session) {
     auto q = std::make_unique<QSqlQuery>(session);
     q->setForwardOnly(true);
     q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!q->prepare(positional))
-        throw DbError::fromSql(q->lastError(), original);
     return q;
 }
 
 StatementCache::~StatementCache() = default;
 
-void StatementCache::drop(std::unordered_map<QString, Entry>::iterator it,
-                          std::vector<std::unique_ptr<QSqlQuery>> &dropped) {
+void StatementCache::drop(std::unordered_map<QString, Entry>::iterator it) {
     // A statement still being read is freed by its reader.
     if (it->second.statement.use_count() == 1)
-        dropped.push_back(std::move(it->second.statement->query));
+        m_release(std::move(it->second.statement->query));
     m_items.erase(it);
 }
 
-void StatementCache::clear(std::vector<std::unique_ptr<QSqlQuery>> &dropped) {
+void StatementCache::clear() {
     while (!m_items.empty())
-        drop(m_items.begin(), dropped);
+        drop(m_items.begin());
 }
 
-void StatementCache::evictOldest(std::vector<std::unique_ptr<QSqlQuery>> &dropped) {
+void StatementCache::evictOldest() {
     auto oldest = m_items.end();
     for (auto it = m_items.begin(); it != m_items.end(); ++it)
         if (oldest == m_items.end() || it->second.lastUse < oldest->second.lastUse)
             oldest = it;
     if (oldest != m_items.end())
-        drop(oldest, dropped);
+        drop(oldest);
 }
 
 std::shared_ptr<PreparedStatement> StatementCache::acquire(const QSqlDatabase &session, const QString &sql,
-                                                           bool reusePlan,
-                                                           std::vector<std::unique_ptr<QSqlQuery>> &dropped) {
+                                                           bool reusePlan) {
     const QString connection = session.connectionName();
     const void *handle = handleOf(session);
     if (connection != m_connection || handle != m_handle) {
-        clear(dropped);
+        clear();
         m_connection = connection;
         m_handle = handle;
     }
@@ -75,15 +70,20 @@ std::shared_ptr<PreparedStatement> StatementCache::acquire(const QSqlDatabase &s
             it->second.lastUse = ++m_clock;
             return it->second.statement;
         }
-        drop(it, dropped);
+        drop(it);
         it = m_items.end();
     }
     auto statement = std::make_shared<PreparedStatement>();
+    const QString positional = Query::toPositional(sql, &statement->names);
+    if (statement->names.isEmpty())
+        return nullptr;
     statement->runs = 1;
-    statement->query = prepareOn(session, Query::toPositional(sql, &statement->names), sql);
+    statement->query = newQuery(session);
+    if (!statement->query->prepare(positional))
+        throw DbError::fromSql(statement->query->lastError(), sql);
     if (it == m_items.end()) {
         if (m_items.size() >= m_capacity)
-            evictOldest(dropped);
+            evictOldest();
         m_items.emplace(sql, Entry{statement, ++m_clock});
     }
     return statement;

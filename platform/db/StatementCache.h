@@ -3,9 +3,9 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <unordered_map>
-#include <vector>
 
 class QSqlQuery;
 
@@ -30,19 +30,20 @@ struct PreparedStatement {
 // every run is planned for its values, as an unprepared statement is.
 class StatementCache {
 public:
-    explicit StatementCache(size_t capacity = 256) : m_capacity(capacity) {}
+    // `release` frees what the cache lets go of, when the server can take it.
+    using Release = std::function<void(std::unique_ptr<QSqlQuery>)>;
+    explicit StatementCache(Release release, size_t capacity = 256)
+        : m_release(std::move(release)), m_capacity(capacity) {}
     ~StatementCache();
 
-    // The statement prepared for `sql` (placeholders ":name"); `dropped` receives what the cache
-    // let go of, for the caller to free when the server can take it. Throws DbError when the
-    // server refuses the statement.
+    // The statement prepared for `sql` (placeholders ":name"), or null when it has no parameters
+    // (it is then run as it is). Throws DbError when the server refuses the statement.
     // With `reusePlan` the statement is never prepared afresh: the server may keep one plan.
     std::shared_ptr<PreparedStatement> acquire(const QSqlDatabase &session, const QString &sql,
-                                               bool reusePlan,
-                                               std::vector<std::unique_ptr<QSqlQuery>> &dropped);
+                                               bool reusePlan);
     // Whether `statement` is the one the cache keeps (and so must not be freed by its reader).
     bool keeps(const QString &sql, const PreparedStatement *statement) const;
-    void clear(std::vector<std::unique_ptr<QSqlQuery>> &dropped);
+    void clear();
     size_t size() const { return m_items.size(); }
 
 private:
@@ -50,12 +51,12 @@ private:
         std::shared_ptr<PreparedStatement> statement;
         quint64 lastUse = 0;
     };
-    void drop(std::unordered_map<QString, Entry>::iterator it,
-              std::vector<std::unique_ptr<QSqlQuery>> &dropped);
-    void evictOldest(std::vector<std::unique_ptr<QSqlQuery>> &dropped);
+    void drop(std::unordered_map<QString, Entry>::iterator it);
+    void evictOldest();
 
     static constexpr int RunsPerPreparation = 5;
 
+    Release m_release;
     size_t m_capacity;
     QString m_connection;
     const void *m_handle = nullptr;
@@ -63,8 +64,7 @@ private:
     std::unordered_map<QString, Entry> m_items;
 };
 
-// Prepares `positional` (placeholders "?") on `session`; throws DbError when refused.
-std::unique_ptr<QSqlQuery> prepareOn(const QSqlDatabase &session, const QString &positional,
-                                     const QString &original);
+// A query on `session` as the module reads them: rows forward, numbers as doubles.
+std::unique_ptr<QSqlQuery> newQuery(const QSqlDatabase &session);
 
 } // namespace db
