@@ -2,6 +2,7 @@
 
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
+#include "platform/core/Vazio.h"
 #include "platform/db/DataControls.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/db/DataSource.h"
@@ -30,10 +31,6 @@ const char *SqlMixes =
     ":ID\n"
     "  left join tavro_pcp.procedencia pc on pc.id_procedencia = m.id_procedencia\n"
     "  left join tavro_pcp.parametro_lote pl on pl.id_parametro_lote = m.id_parametro_lote\n";
-
-bool vazio(const QVariant &v) {
-    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
-}
 
 } // namespace
 

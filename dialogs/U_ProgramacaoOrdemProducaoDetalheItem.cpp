@@ -5,6 +5,7 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
+#include "platform/core/Vazio.h"
 #include "platform/db/DataControls.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -27,16 +28,8 @@
 
 namespace {
 
-bool vazio(const QVariant &v) {
-    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-double num(const QVariant &v) {
-    return vazio(v) ? 0 : v.toString().trimmed().toDouble();
-}
-
 QString inativo(const QVariant &id) {
-    return QStringLiteral("O Layout (") + QString::number(num(id), 'f', 0) +
+    return QStringLiteral("O Layout (") + QString::number(numeroOuZero(id), 'f', 0) +
            QStringLiteral(") encontra-se inativo! Por favor, verifique! ");
 }
 
@@ -561,7 +554,8 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Abertura() {
         return;
     db::DataSet &it = Item();
     auto o = [this](const char *c) { return Ordem ? Ordem(QString::fromLatin1(c)) : QVariant(); };
-    const double ov = num(o("ID_ORDEM_VENDA")) != 0 ? num(o("ID_ORDEM_VENDA")) : num(V("ID_ORDEM_VENDA"));
+    const double ov = numeroOuZero(o("ID_ORDEM_VENDA")) != 0 ? numeroOuZero(o("ID_ORDEM_VENDA"))
+                                                             : numeroOuZero(V("ID_ORDEM_VENDA"));
     db::Query q(DataBase());
     q.setSql(QString::fromUtf8(SqlAbertura));
     q.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), o("ID_LINHA_PRODUCAO"));
@@ -574,18 +568,18 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Abertura() {
           "ID_LAYOUT_EXP_REPROCESSO", "ID_LAYOUT_ETIQUETA_PALLET"})
         q.params().setFloat(QString::fromLatin1(c), V(c));
     q.open();
-    auto d = [&q](const char *c) { return num(q.value(QString::fromLatin1(c))); };
+    auto d = [&q](const char *c) { return numeroOuZero(q.value(QString::fromLatin1(c))); };
 
     item_abertura::Entrada e;
     e.situacaoOrdem = o("SITUACAO").toString();
     e.operacaoOrdem = o("OPERACAO").toString();
-    e.liberado = num(o("LIBERADO")) == 1;
-    e.ordemTemOrdemVenda = num(o("ID_ORDEM_VENDA")) != 0;
-    e.dataProducaoIgualProgramacao = num(o("DATA_PRODUCAO_IGUAL_PROGRAM")) != 0;
-    e.possuiEtapasProducao = num(o("POSSUI_ETAPAS_PRODUCAO")) == 1;
+    e.liberado = numeroOuZero(o("LIBERADO")) == 1;
+    e.ordemTemOrdemVenda = numeroOuZero(o("ID_ORDEM_VENDA")) != 0;
+    e.dataProducaoIgualProgramacao = numeroOuZero(o("DATA_PRODUCAO_IGUAL_PROGRAM")) != 0;
+    e.possuiEtapasProducao = numeroOuZero(o("POSSUI_ETAPAS_PRODUCAO")) == 1;
     e.habilitadoUE = o("HABILITADO_UE").toBool();
     e.tipoProcesso = o("TIPO_PROCESSO").toString();
-    e.sifMateriaPrima = num(o("SIF_MATERIA_PRIMA")) != 0;
+    e.sifMateriaPrima = numeroOuZero(o("SIF_MATERIA_PRIMA")) != 0;
     e.ordemTemItens = d("itens") > 0;
     e.cadastroProdutoSuprimento = d("cad_suprimento") == 1;
     e.workflowProducao = d("workflow") == 1;
@@ -599,19 +593,19 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Abertura() {
     e.enderecarAutomaticoProduto = d("enderecar_produto") == 1;
     e.inserindo = it.state() == db::DataSetState::Insert;
     e.editando = it.state() == db::DataSetState::Edit;
-    e.quantidadeProduzida = num(V("QUANTIDADE_PRODUZIDA"));
-    e.etiquetasInternas = num(V("QTDE_ETIQUETA_INTERNA"));
+    e.quantidadeProduzida = numeroOuZero(V("QUANTIDADE_PRODUZIDA"));
+    e.etiquetasInternas = numeroOuZero(V("QTDE_ETIQUETA_INTERNA"));
     e.situacaoItem = V("SITUACAO").toString();
     e.tipoUnidade = V("TIPO_UNIDADE_MEDIDA").toString();
-    e.ordemVendaItem = num(V("ID_ORDEM_VENDA"));
-    e.sequencialPedido = num(V("SEQUENCIAL_PEDIDO"));
-    e.permiteProducaoEncomenda = num(V("PERMITE_PRODUCAO_ENCOMENDA")) == 1;
-    e.exigeContraMarca = num(V("EXIGE_CONTROLE_CONTRA_MARCA")) == 1;
-    e.taraEmbalagem = num(V("TARA_EMBALAGEM"));
-    e.taraOrdemProducao = num(V("TARA_ORDEM_PRODUCAO"));
-    e.imprimeEtiquetaPallet = num(V("IMPRIME_ETIQUETA_PALLET")) == 1;
-    e.imprimeDataAbateReprocesso = num(V("IMPRIMIR_DATA_ABATE_REPROCESSO")) == 1;
-    e.geraConsumoOutraOp = num(V("GERA_CONSUMO_AUTO_OP_DESTINO")) == 1;
+    e.ordemVendaItem = numeroOuZero(V("ID_ORDEM_VENDA"));
+    e.sequencialPedido = numeroOuZero(V("SEQUENCIAL_PEDIDO"));
+    e.permiteProducaoEncomenda = numeroOuZero(V("PERMITE_PRODUCAO_ENCOMENDA")) == 1;
+    e.exigeContraMarca = numeroOuZero(V("EXIGE_CONTROLE_CONTRA_MARCA")) == 1;
+    e.taraEmbalagem = numeroOuZero(V("TARA_EMBALAGEM"));
+    e.taraOrdemProducao = numeroOuZero(V("TARA_ORDEM_PRODUCAO"));
+    e.imprimeEtiquetaPallet = numeroOuZero(V("IMPRIME_ETIQUETA_PALLET")) == 1;
+    e.imprimeDataAbateReprocesso = numeroOuZero(V("IMPRIMIR_DATA_ABATE_REPROCESSO")) == 1;
+    e.geraConsumoOutraOp = numeroOuZero(V("GERA_CONSUMO_AUTO_OP_DESTINO")) == 1;
     const item_abertura::Estado s = item_abertura::Abertura(e);
     vDesabilitaTodosCamposParaEdicao = s.travado;
     vAtivaCadProdutoSuprimento = e.cadastroProdutoSuprimento;
@@ -746,7 +740,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::DATA_ABATEExit() {
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheItem::aplicaDataAbateUnica() {
-    if (m_datasAbate < 1 || vazio(m_dataAbateOrdem) || num(V("IMPRIME_RASTREABILIDADE")) != 1)
+    if (m_datasAbate < 1 || vazio(m_dataAbateOrdem) || numeroOuZero(V("IMPRIME_RASTREABILIDADE")) != 1)
         return;
     if (!Item().editing())
         Item().edit();
@@ -787,7 +781,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::atualizaRastreabilidade() {
 bool TF_ProgramacaoOrdemProducaoDetalheItem::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::FocusIn && watched->objectName() == u"SEQUENCIAL_PEDIDO" && m_fonte &&
         m_fonte->dataSet())
-        vOldSequencialPedido = num(V("SEQUENCIAL_PEDIDO"));
+        vOldSequencialPedido = numeroOuZero(V("SEQUENCIAL_PEDIDO"));
     if (event->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent *>(event)->key();
         QToolButton *b = m_pesquisas.value(static_cast<QWidget *>(watched));
@@ -812,7 +806,7 @@ QToolButton *TF_ProgramacaoOrdemProducaoDetalheItem::BotaoPesquisa(const char *c
 
 void TF_ProgramacaoOrdemProducaoDetalheItem::exigeProduto() {
     QWidget *produto = findChild<QWidget *>(QStringLiteral("CODIGO_PRODUTO"));
-    if (num(V("SEQUENCIAL_PRODUTO")) != 0 || !produto->isEnabled())
+    if (numeroOuZero(V("SEQUENCIAL_PRODUTO")) != 0 || !produto->isEnabled())
         return;
     msg::warning(QStringLiteral("É Necessário Informar o Produto!"));
     Foca(QStringLiteral("CODIGO_PRODUTO"));
@@ -827,7 +821,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::PesquisaIdioma() {
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheItem::ID_IDIOMAExit() {
-    if (num(V("ID_IDIOMA")) == 0) {
+    if (numeroOuZero(V("ID_IDIOMA")) == 0) {
         Altera("DESCRICAO_IDIOMA", QVariant());
         return;
     }
@@ -880,7 +874,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::LayoutExit(const QString &coluna) {
         c->rotulo->setText(texto.toString());
     };
     const bool interna = coluna.startsWith(u"ID_LAYOUT_ETQ_INTERNA");
-    if (vazio(id) || (interna && num(id) == 0)) {
+    if (vazio(id) || (interna && numeroOuZero(id) == 0)) {
         descreve(QVariant());
         return;
     }
@@ -888,7 +882,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::LayoutExit(const QString &coluna) {
                                            "where id_layout_exp = :ID"));
     q.params().setFloat(QStringLiteral("ID"), id);
     q.open();
-    const QString numero = QString::number(num(id), 'f', 0);
+    const QString numero = QString::number(numeroOuZero(id), 'f', 0);
     if (interna) {
         if (q.eof()) {
             msg::warning(QStringLiteral("Layout de etiqueta Inválido!"));
@@ -961,7 +955,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_PRODUTOExit() {
     Altera("CALCULA_VALIDADE_SOBRE", c("calcula_validade_sobre"));
     Altera("PERMITE_PRODUCAO_ENCOMENDA", c("permite_producao_encomenda"));
     Altera("ENDERECAR_AUTOMATICAMENTE", c("enderecar_automaticamente"));
-    if (num(c("id_endereco_almoxarifado")) != 0) {
+    if (numeroOuZero(c("id_endereco_almoxarifado")) != 0) {
         Altera("ID_ENDERECO_ALMOXARIFADO", c("id_endereco_almoxarifado"));
         Altera("CODIGO_ENDERECO", c("codigo_endereco"));
         Altera("DESCRICAO_ENDERECO", c("codigo_endereco"));
@@ -975,13 +969,13 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_PRODUTOExit() {
     if (vazio(V("REGISTRO_ROTULO")) || it.state() == db::DataSetState::Edit)
         Altera("REGISTRO_ROTULO", c("registro_rotulo"));
     if (it.state() == db::DataSetState::Insert) {
-        const double variacao = num(c("variacao")), bruto = num(c("peso_bruto"));
+        const double variacao = numeroOuZero(c("variacao")), bruto = numeroOuZero(c("peso_bruto"));
         Altera("PERCENTUAL_VARIACAO_EMBALAGEM", variacao);
         Altera("LIMITE_MINIMO_PESO", vazio(c("limite_peso_minimo")) ? QVariant(bruto - bruto * variacao / 100)
                                                                     : c("limite_peso_minimo"));
         Altera("LIMITE_MAXIMO_PESO", vazio(c("limite_peso_maximo")) ? QVariant(bruto + bruto * variacao / 100)
                                                                     : c("limite_peso_maximo"));
-        if (num(c("informar_pecas")) != 0) {
+        if (numeroOuZero(c("informar_pecas")) != 0) {
             Altera("QTD_MINIMA_PECAS", c("quantidade_minima_pecas"));
             Altera("QTD_MAXIMA_PECAS", c("quantidade_maxima_pecas"));
         } else {
@@ -998,7 +992,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_PRODUTOExit() {
         Altera("DIAS_VALIDADE", c("dias_validade"));
     }
     if (mudou) {
-        const bool ovDaOrdem = Ordem && num(Ordem(QStringLiteral("ID_ORDEM_VENDA"))) != 0;
+        const bool ovDaOrdem = Ordem && numeroOuZero(Ordem(QStringLiteral("ID_ORDEM_VENDA"))) != 0;
         if (!ovDaOrdem) {
             const double ov = buscaOrdemVendaProduto(c("sequencial_produto"));
             if (ov != 0) {
@@ -1034,8 +1028,8 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_PRODUTOExit() {
     }
     if (!codigo.isEmpty())
         aplicaRegrasProdutoSuprimento();
-    if (num(V("SEQUENCIAL_PRODUTO")) != 0 && (num(V("PRIORIDADE_PRODUCAO")) == 0 || mudou) &&
-        geraPrioridadeProducao)
+    if (numeroOuZero(V("SEQUENCIAL_PRODUTO")) != 0 &&
+        (numeroOuZero(V("PRIORIDADE_PRODUCAO")) == 0 || mudou) && geraPrioridadeProducao)
         Altera("PRIORIDADE_PRODUCAO",
                geraPrioridadeProducao(V("SEQUENCIAL_PRODUTO"), V("ID_ITEM_TABELA_PCP"), V("ID_TABELA_PCP")));
     vOldProduto = codigo.toDouble();
@@ -1073,15 +1067,16 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::ID_ORDEM_VENDAExit() {
         return;
     QWidget *unidade = findChild<QWidget *>(QStringLiteral("TIPO_UNIDADE_MEDIDA"));
     const bool concluido = V("SITUACAO").toString() == u"C";
-    if (num(V("ID_ORDEM_VENDA")) == 0) {
+    if (numeroOuZero(V("ID_ORDEM_VENDA")) == 0) {
         for (const char *c :
              {"ID_OV_CONTRA_MARCA_ITEM", "EXIGE_CONTROLE_CONTRA_MARCA", "DESCRICAO_ORDEM_VENDA"})
             Altera(c, QVariant());
-        const bool encomenda = !item_abertura::UnidadeLivre(
-            0, num(V("SEQUENCIAL_PEDIDO")), m_producaoEncomenda, num(V("PERMITE_PRODUCAO_ENCOMENDA")) == 1);
+        const bool encomenda =
+            !item_abertura::UnidadeLivre(0, numeroOuZero(V("SEQUENCIAL_PEDIDO")), m_producaoEncomenda,
+                                         numeroOuZero(V("PERMITE_PRODUCAO_ENCOMENDA")) == 1);
         if (!concluido && !encomenda)
             unidade->setEnabled(true);
-        const bool ovDaOrdem = Ordem && num(Ordem(QStringLiteral("ID_ORDEM_VENDA"))) != 0;
+        const bool ovDaOrdem = Ordem && numeroOuZero(Ordem(QStringLiteral("ID_ORDEM_VENDA"))) != 0;
         if (!vDesabilitaTodosCamposParaEdicao && !vAtivaCadProdutoSuprimento &&
             !findChild<QLineEdit *>(QStringLiteral("ID_LAYOUT_ETQ_INTERNA"))->text().isEmpty()) {
             habilitaCampo("ID_LAYOUT_ETQ_INTERNA", true);
@@ -1122,9 +1117,9 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::ID_ORDEM_VENDAExit() {
         Altera("TIPO_UNIDADE_MEDIDA", q.value(3));
     Altera("EXIGE_CONTROLE_CONTRA_MARCA", q.value(1));
     // A stored item may keep a shipped customer order; no item may be given one.
-    const bool mesma =
-        Item().state() == db::DataSetState::Edit &&
-        num(Item().fieldByName(QStringLiteral("ID_ORDEM_VENDA")).oldValue()) == num(V("ID_ORDEM_VENDA"));
+    const bool mesma = Item().state() == db::DataSetState::Edit &&
+                       numeroOuZero(Item().fieldByName(QStringLiteral("ID_ORDEM_VENDA")).oldValue()) ==
+                           numeroOuZero(V("ID_ORDEM_VENDA"));
     if (q.value(2).toString() == u"1" && !mesma) {
         msg::warning(QStringLiteral("Operação não Permitida!\r\nOrdem de Venda Expedida."));
         Foca(QStringLiteral("ID_ORDEM_VENDA"));
@@ -1161,7 +1156,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::etiquetasDaOrdemVenda(const QVarian
     if (vazio(testeira)) {
         if (V("SITUACAO").toString() != u"C")
             habilitaTesteira(true);
-    } else if (num(ativo) != 1) {
+    } else if (numeroOuZero(ativo) != 1) {
         msg::error(inativo(testeira));
         Abort();
     } else {
@@ -1195,7 +1190,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::testeiraDoProduto(const QVariant &l
                                                                const QVariant &ativoMaterial,
                                                                const QVariant &descricaoMaterial) {
     const QVariant ovDaOrdem = Ordem ? Ordem(QStringLiteral("ID_ORDEM_VENDA")) : QVariant();
-    if (num(ovDaOrdem) != 0) {
+    if (numeroOuZero(ovDaOrdem) != 0) {
         db::Query q(DataBase());
         q.setSql(
             QStringLiteral("select oi.layout_testeira, le.descricao, coalesce(le.ativo, 0)\n"
@@ -1213,7 +1208,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::testeiraDoProduto(const QVariant &l
             habilitaTesteira(true);
             return;
         }
-        if (num(q.value(2)) != 1) {
+        if (numeroOuZero(q.value(2)) != 1) {
             msg::error(inativo(q.value(0)));
             Foca(QStringLiteral("ID_LAYOUT_EXP"));
             Abort();
@@ -1226,7 +1221,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::testeiraDoProduto(const QVariant &l
     }
     if (vAtivaCadProdutoSuprimento)
         return;
-    if (existeMaterial.toBool() && num(layoutMaterial) != 0 && num(ativoMaterial) == 0) {
+    if (existeMaterial.toBool() && numeroOuZero(layoutMaterial) != 0 && numeroOuZero(ativoMaterial) == 0) {
         msg::error(inativo(layoutMaterial));
         Foca(QStringLiteral("ID_LAYOUT_EXP"));
         Abort();
@@ -1253,7 +1248,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::calculaQuantidadePallet(bool force)
     p.editando = Item().editing();
     p.geraEtiqueta = findChild<QCheckBox *>(QStringLiteral("IMPRIME_ETIQUETA_PALLET"))->isChecked();
     p.forca = force;
-    p.atual = num(V("QUANTIDADE_PRODUZIDA_PALLET"));
+    p.atual = numeroOuZero(V("QUANTIDADE_PRODUZIDA_PALLET"));
     p.emQuilos = findChild<db::DBRadioGroup *>(QStringLiteral("UNIDADE_PRODUZIDA_PALLET"))->itemIndex() == 1;
     p.pesoBruto = q.eof() ? 0 : q.value(0).toDouble();
     p.caixasPallet = q.eof() ? 0 : q.value(1).toDouble();
@@ -1321,13 +1316,13 @@ PesquisaOpcoes iniciado() {
 
 void TF_ProgramacaoOrdemProducaoDetalheItem::habilitaContraMarca() {
     auto *contra = findChild<QLineEdit *>(QStringLiteral("CONTRA_MARCA"));
-    const bool controlada = num(V("EXIGE_CONTROLE_CONTRA_MARCA")) == 1;
+    const bool controlada = numeroOuZero(V("EXIGE_CONTROLE_CONTRA_MARCA")) == 1;
     contra->setReadOnly(controlada);
     adicionarContraMarca->setEnabled(controlada && btnID_ORDEM_VENDA->isEnabled());
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheItem::adicionarContraMarcaClick() {
-    if (num(V("ID_ORDEM_VENDA")) == 0) {
+    if (numeroOuZero(V("ID_ORDEM_VENDA")) == 0) {
         msg::error(QStringLiteral("É Necessário informar a ordem de venda! "));
         Abort();
     }
@@ -1383,7 +1378,7 @@ double TF_ProgramacaoOrdemProducaoDetalheItem::QuantidadeProduzirEncomenda(
 void TF_ProgramacaoOrdemProducaoDetalheItem::PesquisaPedido() {
     if (!btnSEQUENCIAL_PEDIDO->isEnabled())
         return;
-    if (num(V("SEQUENCIAL_PRODUTO")) == 0) {
+    if (numeroOuZero(V("SEQUENCIAL_PRODUTO")) == 0) {
         msg::error(QStringLiteral("Atenção! É necessário informar o campo Produto!"));
         Foca(QStringLiteral("CODIGO_PRODUTO"));
         Abort();
@@ -1402,7 +1397,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::SEQUENCIAL_PEDIDOExit() {
         Altera("RAZAO_SOCIAL_CLIENTE", QVariant());
         return;
     }
-    if (num(V("SEQUENCIAL_PRODUTO")) == 0) {
+    if (numeroOuZero(V("SEQUENCIAL_PRODUTO")) == 0) {
         msg::error(QStringLiteral("Atenção! É necessário informar o campo Produto!"));
         Foca(QStringLiteral("CODIGO_PRODUTO"));
         Abort();
@@ -1438,10 +1433,10 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::SEQUENCIAL_PEDIDOExit() {
             "favor verifique."));
     unidade->setEnabled(false);
     Altera("RAZAO_SOCIAL_CLIENTE", q.value(2));
-    if (num(V("SEQUENCIAL_PEDIDO")) != vOldSequencialPedido) {
+    if (numeroOuZero(V("SEQUENCIAL_PEDIDO")) != vOldSequencialPedido) {
         Altera("QUANTIDADE_PRODUZIR", quantidade - agendado);
         Altera("TIPO_UNIDADE_MEDIDA", q.value(1));
-        vOldSequencialPedido = num(V("SEQUENCIAL_PEDIDO"));
+        vOldSequencialPedido = numeroOuZero(V("SEQUENCIAL_PEDIDO"));
     }
 }
 
@@ -1612,9 +1607,9 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::aplicaPadroesEtiquetaProduto() {
         {"ID_LAYOUT_ETQ_INTERNA_SEC", "id_layout_etq_interna_sec"},
         {"ID_LAYOUT_ETIQUETA_PALLET", "id_layout_etq_pallet"}};
     for (const auto &[campo, coluna] : padroes) {
-        const double produto = p.eof() ? 0 : num(p.value(QString::fromLatin1(coluna)));
+        const double produto = p.eof() ? 0 : numeroOuZero(p.value(QString::fromLatin1(coluna)));
         const auto padrao =
-            item_abertura::PadraoEtiqueta(num(V(campo)), produto, vDesabilitaTodosCamposParaEdicao);
+            item_abertura::PadraoEtiqueta(numeroOuZero(V(campo)), produto, vDesabilitaTodosCamposParaEdicao);
         if (padrao == item_abertura::Padrao::Nada)
             continue;
         habilitaCampo(campo, padrao == item_abertura::Padrao::Libera);

@@ -10,6 +10,7 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
+#include "platform/core/Vazio.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -27,14 +28,6 @@
 #include <stdexcept>
 
 namespace {
-
-bool vazio(const QVariant &v) {
-    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-double num(const QVariant &v) {
-    return vazio(v) ? 0 : v.toString().trimmed().toDouble();
-}
 
 QVariant valorDe(const db::DataSet *ds, const QString &campo) {
     if (!ds || !ds->active() || ds->isEmpty())
@@ -93,7 +86,7 @@ AbaItens::AbaItens(TF_ProgramacaoOrdemProducaoDetalhe &editor) : QObject(&editor
     it.BeforeInsert.add([this](db::DataSet &) { m_ed.inserindo = true; });
     it.OnNewRecord.add([this](db::DataSet &) { NovoItem(); });
     it.BeforeEdit.add([this](db::DataSet &) {
-        m_ed.quantidade_anterior = num(F("QUANTIDADE_PRODUZIR").value());
+        m_ed.quantidade_anterior = numeroOuZero(F("QUANTIDADE_PRODUZIR").value());
         m_ed.Registro_Rotulo_Anterior = F("REGISTRO_ROTULO").asString();
         m_ed.inserindo = false;
     });
@@ -140,7 +133,8 @@ QVariant AbaItens::Ordem(const QString &campo) const {
     if (campo == u"DATA_PRODUCAO_IGUAL_PROGRAM" || campo == u"SIF" || campo == u"TIPO_PROCESSO")
         return valorDe(m_ed.Janela ? m_ed.Janela->LinhaEscolhida() : nullptr, campo);
     if (campo == u"EMPRESA_FILTRO_OV")
-        return num(valorDe(m_ed.Q_ParametrosPCP.get(), QStringLiteral("FILTRAR_ORDEM_VENDA_LINHA"))) == 1
+        return numeroOuZero(
+                   valorDe(m_ed.Q_ParametrosPCP.get(), QStringLiteral("FILTRAR_ORDEM_VENDA_LINHA"))) == 1
                    ? valorDe(m_ed.MainTable, QStringLiteral("CODIGO_EMPRESA"))
                    : QVariant(0);
     return valorDe(m_ed.MainTable, campo);
@@ -214,7 +208,7 @@ void AbaItens::CriaLista() {
     }
     g->setEditableCallback([this](int, const QString &campo) {
         return campo.startsWith(u"TURNO") ||
-               (campo == u"ID_ORDEM_VENDA" && num(Ordem(QStringLiteral("ID_ORDEM_VENDA"))) == 0);
+               (campo == u"ID_ORDEM_VENDA" && numeroOuZero(Ordem(QStringLiteral("ID_ORDEM_VENDA"))) == 0);
     });
     g->setSelectionColors(Qt::white, QColor(10, 36, 106));
     g->setCellStyleCallback([this, g](const grid::CellInfo &c, grid::CellStyle &s) {
@@ -276,7 +270,7 @@ void AbaItens::CriaLista() {
 // Add, change
 
 void AbaItens::VerificaLoteAbateMateriaPrima() {
-    if (num(Ordem(QStringLiteral("LOTE_ABATE_ETIQUETA"))) != 1)
+    if (numeroOuZero(Ordem(QStringLiteral("LOTE_ABATE_ETIQUETA"))) != 1)
         return;
     db::Query q(DataBase());
     q.sql() = itens_sql::LoteAbateMateria();
@@ -299,7 +293,7 @@ void AbaItens::VerificaLoteAbateMateriaPrima() {
 void AbaItens::IncluiItem() {
     db::DataSet *linha = m_ed.Janela ? m_ed.Janela->LinhaEscolhida() : nullptr;
     const QString tipo = valorDe(linha, QStringLiteral("TIPO_PROCESSO")).toString();
-    if (m_ed.habilitadoUE && num(Ordem(QStringLiteral("POSSUI_ETAPAS_PRODUCAO"))) == 0 &&
+    if (m_ed.habilitadoUE && numeroOuZero(Ordem(QStringLiteral("POSSUI_ETAPAS_PRODUCAO"))) == 0 &&
         Ordem(QStringLiteral("OPERACAO")).toString() == u"P" && m_ed.Q_OrdemProducao->isEmpty() &&
         (tipo == u"T" || tipo == u"D")) {
         msg::show(
@@ -375,7 +369,7 @@ void AbaItens::NovoItem() {
           "TOLERANCIA", "IMPRIME_ETIQUETA_PALLET", "ENDERECAR_AUTOMATICAMENTE", "PERCENTUAL_DESOSSA",
           "IMPRIMIR_DATA_ABATE_REPROCESSO", "GERA_CONSUMO_AUTO_OP_DESTINO"})
         poe(c, 0);
-    const bool pecas = num(valorDe(m_ed.Q_Linha.get(), QStringLiteral("INFORMAR_QTDE_PECAS"))) != 0;
+    const bool pecas = numeroOuZero(valorDe(m_ed.Q_Linha.get(), QStringLiteral("INFORMAR_QTDE_PECAS"))) != 0;
     poe("QTD_MINIMA_PECAS", pecas ? 0 : 1);
     poe("QTD_MAXIMA_PECAS", pecas ? 999999999 : 1);
     poe("QUANTIDADE_PRODUZIR", 999999999);
@@ -395,7 +389,7 @@ void AbaItens::NovoItem() {
         poe("FATOR_RASTREABILIDADE_DESOSSA", u.value(QStringLiteral("FATOR_RASTREABILIDADE_DESOSSA")));
         for (const char *c :
              {"ID_LAYOUT_ETQ_INTERNA", "ID_LAYOUT_EXP_SECUNDARIO", "ID_LAYOUT_ETIQUETA_PALLET"})
-            if (num(u.value(QString::fromLatin1(c))) != 0)
+            if (numeroOuZero(u.value(QString::fromLatin1(c))) != 0)
                 poe(c, u.value(QString::fromLatin1(c)));
     }
     poe("FORMATO_DATA_ETIQUETA", QStringLiteral("DD/MM/YYYY"));
@@ -410,11 +404,11 @@ void AbaItens::NovoItem() {
         poe("PRIORIDADE_PRODUCAO",
             geraPrioridadeProducao(u.value(QStringLiteral("SEQUENCIAL_PRODUTO")),
                                    F("ID_ITEM_TABELA_PCP").value(), Ordem(QStringLiteral("ID_TABELA_PCP"))));
-    if (num(Ordem(QStringLiteral("DATA_PRODUCAO_IGUAL_PROGRAM"))) == 1)
+    if (numeroOuZero(Ordem(QStringLiteral("DATA_PRODUCAO_IGUAL_PROGRAM"))) == 1)
         poe("DATA_PRODUCAO", Ordem(QStringLiteral("DATA_PROGRAMACAO")));
     for (int n = 1; n <= 4; ++n) {
         const QString c = QStringLiteral("TURNO%1").arg(n);
-        poe(c.toLatin1().constData(), num(Ordem(c)) == 1 ? 1 : 0);
+        poe(c.toLatin1().constData(), numeroOuZero(Ordem(c)) == 1 ? 1 : 0);
     }
 }
 
@@ -446,9 +440,9 @@ void AbaItens::AntesDeGravar() {
         db::Field *f = it.findField(QString::fromLatin1(c));
         return f ? f->value() : QVariant();
     };
-    const double ov = num(Ordem(QStringLiteral("ID_ORDEM_VENDA"))) != 0
-                          ? num(Ordem(QStringLiteral("ID_ORDEM_VENDA")))
-                          : num(v("ID_ORDEM_VENDA"));
+    const double ov = numeroOuZero(Ordem(QStringLiteral("ID_ORDEM_VENDA"))) != 0
+                          ? numeroOuZero(Ordem(QStringLiteral("ID_ORDEM_VENDA")))
+                          : numeroOuZero(v("ID_ORDEM_VENDA"));
     const QString operacao = Ordem(QStringLiteral("OPERACAO")).toString();
     db::Query q(DataBase());
     q.sql() = itens_sql::DadosRegras();
@@ -507,11 +501,12 @@ void AbaItens::AntesDeGravar() {
     if (vazio(e.ordem.value(QStringLiteral("PESO_TOTAL"))))
         e.ordem.insert(QStringLiteral("PESO_TOTAL"), e.ordem.value(QStringLiteral("QUANTIDADE")));
     e.dialogoVisivel = dialogo;
-    e.loteAbateEtiqueta = int(num(e.dados.value(QStringLiteral("lote_abate_etiqueta"))));
-    e.possuiEtapasProducao = int(num(e.dados.value(QStringLiteral("possui_etapas_producao"))));
-    e.diasFuturoDataEtiqueta = int(num(e.dados.value(QStringLiteral("dias_futuro_data_etiqueta"))));
-    e.diasLimiteProdRetroativa = int(num(e.dados.value(QStringLiteral("dias_limite_prod_retroativa"))));
-    e.estoqueOnLine = num(e.dados.value(QStringLiteral("estoque_on_line"))) == 1;
+    e.loteAbateEtiqueta = int(numeroOuZero(e.dados.value(QStringLiteral("lote_abate_etiqueta"))));
+    e.possuiEtapasProducao = int(numeroOuZero(e.dados.value(QStringLiteral("possui_etapas_producao"))));
+    e.diasFuturoDataEtiqueta = int(numeroOuZero(e.dados.value(QStringLiteral("dias_futuro_data_etiqueta"))));
+    e.diasLimiteProdRetroativa =
+        int(numeroOuZero(e.dados.value(QStringLiteral("dias_limite_prod_retroativa"))));
+    e.estoqueOnLine = numeroOuZero(e.dados.value(QStringLiteral("estoque_on_line"))) == 1;
     e.quantidadeAnterior = m_ed.quantidade_anterior;
     e.validaDestino = [this](double idOrdemVenda) {
         ++m_statements;
@@ -538,7 +533,7 @@ void AbaItens::DepoisDeGravar() {
     RegeneraInsumos();
     const QString atual = F("REGISTRO_ROTULO").asString();
     if (atual != m_ed.Registro_Rotulo_Anterior && !m_ed.Registro_Rotulo_Anterior.isEmpty() &&
-        num(LeConfiguracao(QStringLiteral("ativa_log_auditoria"))) == 0) {
+        numeroOuZero(LeConfiguracao(QStringLiteral("ativa_log_auditoria"))) == 0) {
         db::Query q(DataBase());
         q.setSql(QStringLiteral(
             "insert into tavro.log_tavro (usuario, data, form, action, observacao, campo, valor_anterior, "
@@ -588,7 +583,7 @@ void AbaItens::ExcluiItem() {
     QStringList ids;
     int pulados = 0;
     for (int linha : linhas) {
-        const bool produzido = num(it.value(linha, cProd)) != 0;
+        const bool produzido = numeroOuZero(it.value(linha, cProd)) != 0;
         if (produzido && linhas.size() == 1) {
             msg::information(QStringLiteral(" Exclusão não permitida, item já produzido!"));
             Abort();
@@ -596,7 +591,7 @@ void AbaItens::ExcluiItem() {
         if (produzido)
             ++pulados;
         else
-            ids << QString::number(num(it.value(linha, cId)), 'f', 0);
+            ids << QString::number(numeroOuZero(it.value(linha, cId)), 'f', 0);
     }
     const QString lista = u'{' + ids.join(u',') + u'}';
     db::Query etq(DataBase());
@@ -664,9 +659,9 @@ void AbaItens::AtualizaValoresItem() {
     db::DataSet &it = Itens();
     if (it.isEmpty())
         return;
-    const double ov = num(Ordem(QStringLiteral("ID_ORDEM_VENDA"))) != 0
-                          ? num(Ordem(QStringLiteral("ID_ORDEM_VENDA")))
-                          : num(F("ID_ORDEM_VENDA").value());
+    const double ov = numeroOuZero(Ordem(QStringLiteral("ID_ORDEM_VENDA"))) != 0
+                          ? numeroOuZero(Ordem(QStringLiteral("ID_ORDEM_VENDA")))
+                          : numeroOuZero(F("ID_ORDEM_VENDA").value());
     m_ed.vIdOrdemVenda = ov;
     if (!it.editing())
         it.edit();
@@ -686,13 +681,14 @@ void AbaItens::AtualizaValoresItem() {
         return;
     m_ed.vEmpresaOrdemVenda = q.value(QStringLiteral("empresa")).toString();
     m_ed.distribuiProducaoOrdemVenda = q.value(QStringLiteral("distribui")).toInt();
-    const bool novo = it.state() == db::DataSetState::Insert ||
-                      num(F("ID_ORDEM_VENDA").oldValue()) != num(F("ID_ORDEM_VENDA").value());
+    const bool novo =
+        it.state() == db::DataSetState::Insert ||
+        numeroOuZero(F("ID_ORDEM_VENDA").oldValue()) != numeroOuZero(F("ID_ORDEM_VENDA").value());
     const bool produto =
         F("CODIGO_PRODUTO").oldValue().toString().trimmed() != F("CODIGO_PRODUTO").asString().trimmed();
     const item_regras::Alocacao a = item_regras::CalculaAlocacao(
-        num(q.value(QStringLiteral("alocado"))), num(q.value(QStringLiteral("a_alocar"))),
-        num(F("QUANTIDADE_PRODUZIR").value()), m_ed.quantidade_anterior, novo, produto);
+        numeroOuZero(q.value(QStringLiteral("alocado"))), numeroOuZero(q.value(QStringLiteral("a_alocar"))),
+        numeroOuZero(F("QUANTIDADE_PRODUZIR").value()), m_ed.quantidade_anterior, novo, produto);
     F("TOTAL_ALOCADO").setValue(a.totalAlocado);
     F("SALDO_CONTRATO").setValue(a.saldoContrato);
 }
@@ -700,21 +696,22 @@ void AbaItens::AtualizaValoresItem() {
 bool AbaItens::VerifcaProducaoItem() {
     db::DataSet &it = Itens();
     const int cSeq = F("SEQUENCIAL_PRODUTO").index(), cProd = F("QUANTIDADE_PRODUZIDA").index();
-    const double produto = num(F("SEQUENCIAL_PRODUTO").value());
+    const double produto = numeroOuZero(F("SEQUENCIAL_PRODUTO").value());
     double soma = 0;
     for (int i = 0; i < it.recordCount(); ++i)
-        if (num(it.value(i, cSeq)) == produto)
-            soma += num(it.value(i, cProd));
+        if (numeroOuZero(it.value(i, cSeq)) == produto)
+            soma += numeroOuZero(it.value(i, cProd));
     return soma > 0;
 }
 
 void AbaItens::PesquisaOrdemVenda() {
     // an order sold to one customer order gives it to every item
     db::DataSet &it = Itens();
-    if (it.isEmpty() || num(Ordem(QStringLiteral("ID_ORDEM_VENDA"))) != 0)
+    if (it.isEmpty() || numeroOuZero(Ordem(QStringLiteral("ID_ORDEM_VENDA"))) != 0)
         return;
     const QVariant ov = F_PesquisaGlobal5->Open(
-        itens_sql::PesquisaOrdemVenda(qint64(num(F("SEQUENCIAL_PRODUTO").value()))), 1, 1, 1, pgWordSearch);
+        itens_sql::PesquisaOrdemVenda(qint64(numeroOuZero(F("SEQUENCIAL_PRODUTO").value()))), 1, 1, 1,
+        pgWordSearch);
     if (ov.isNull())
         return;
     if (!it.editing())
@@ -741,7 +738,7 @@ void AbaItens::TurnoAlterado(db::Field &f) {
         m_ed.F_DetalheItem->isVisible() || m_gravandoGrade)
         return;
     const QString coluna = f.name().toUpper();
-    if (num(Ordem(coluna)) != 1) {
+    if (numeroOuZero(Ordem(coluna)) != 1) {
         m_gravandoGrade = true;
         f.setValue(0);
         m_gravandoGrade = false;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
+#include "platform/core/Vazio.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -17,10 +18,6 @@
 namespace etiqueta_identificacao {
 
 namespace {
-
-bool vazio(const QVariant &v) {
-    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
-}
 
 QString numero(const QVariant &v) {
     return vazio(v) ? QString() : QString::number(v.toString().trimmed().toDouble(), 'f', 0);

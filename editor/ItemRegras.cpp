@@ -1,23 +1,13 @@
 #include "editor/ItemRegras.h"
 
+#include "platform/core/Vazio.h"
+
 #include <QLocale>
 #include <cmath>
 
 namespace item_regras {
 
 namespace {
-
-double num(const QVariant &v) {
-    if (!v.isValid() || v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QString)
-        return v.toString().trimmed().toDouble();
-    return v.toDouble();
-}
-
-bool vazio(const QVariant &v) {
-    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
-}
 
 QString txt(const QVariant &v) {
     return vazio(v) ? QString() : v.toString().trimmed();
@@ -83,9 +73,9 @@ Resultado Valida(const Entrada &e) {
     const Item &it = e.item;
     const QVariantMap &d = e.dados;
     auto v = [&](const char *c) { return it.valor(QString::fromLatin1(c)); };
-    auto n = [&](const char *c) { return num(it.valor(QString::fromLatin1(c))); };
+    auto n = [&](const char *c) { return numeroOuZero(it.valor(QString::fromLatin1(c))); };
     auto o = [&](const char *c) { return e.ordem.value(QString::fromLatin1(c)); };
-    auto dn = [&](const char *c) { return num(d.value(QString::fromLatin1(c))); };
+    auto dn = [&](const char *c) { return numeroOuZero(d.value(QString::fromLatin1(c))); };
     auto dv = [&](const char *c) { return d.value(QString::fromLatin1(c)); };
     auto falha = [&](Recusa r) {
         res.recusa = std::move(r);
@@ -183,7 +173,8 @@ Resultado Valida(const Entrada &e) {
                        Atencao));
     }
     // 8. the customer order in force
-    res.idOrdemVenda = num(o("ID_ORDEM_VENDA")) != 0 ? num(o("ID_ORDEM_VENDA")) : n("ID_ORDEM_VENDA");
+    res.idOrdemVenda =
+        numeroOuZero(o("ID_ORDEM_VENDA")) != 0 ? numeroOuZero(o("ID_ORDEM_VENDA")) : n("ID_ORDEM_VENDA");
     // 9. label language
     if (vazio(v("ID_IDIOMA")))
         return falha(recusa("9", Tipo::Aviso,
@@ -204,7 +195,7 @@ Resultado Valida(const Entrada &e) {
                 return falha(
                     recusa("10.2", Tipo::Caixa,
                            QStringLiteral("Não existe Distribuição de Produção cadastrada para a empresa (") +
-                               NumeroLivre(num(o("CODIGO_EMPRESA_LINHA"))) +
+                               NumeroLivre(numeroOuZero(o("CODIGO_EMPRESA_LINHA"))) +
                                QStringLiteral(")\rAcesse os cadastros de \"Ordem de Venda\" e "
                                               "\"Distribuição de Produção de Venda\" para poder continuar."),
                            Advertencia));
@@ -324,7 +315,8 @@ Resultado Valida(const Entrada &e) {
     // 16. deboning share of the order's weight
     if (n("PERCENTUAL_DESOSSA") != 0 && n("RENDIMENTO_PRODUTO") != 0)
         it.altera(QStringLiteral("QUANTIDADE_PRODUZIR"),
-                  n("PERCENTUAL_DESOSSA") / 100 * (num(o("PESO_TOTAL")) * n("RENDIMENTO_PRODUTO") / 100));
+                  n("PERCENTUAL_DESOSSA") / 100 *
+                      (numeroOuZero(o("PESO_TOTAL")) * n("RENDIMENTO_PRODUTO") / 100));
     // 17. traceability code
     if (vazio(v("DATA_ABATE")))
         it.altera(QStringLiteral("RASTREABILIDADE"), QVariant());
@@ -428,7 +420,7 @@ Resultado Valida(const Entrada &e) {
                        QStringLiteral("ATENÇÃO! Processo não localizado ou não parametrizado na Linha de "
                                       "Produção. Por favor verifique.")));
         const QVariant grupo = dv("agrupar");
-        if (!vazio(dv("agrupar_item")) && dn("agrupar_item") != num(grupo))
+        if (!vazio(dv("agrupar_item")) && dn("agrupar_item") != numeroOuZero(grupo))
             return falha(
                 recusa("20.3", Tipo::Erro,
                        QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Já foi(ram) incluído(s) iten(s) a produzir "
@@ -436,7 +428,7 @@ Resultado Valida(const Entrada &e) {
                            NumeroLivre(dn("agrupar_item")) +
                            QStringLiteral("\", somente é permitido incluír processos pertencentes a este "
                                           "grupo. Por favor verifique.")));
-        if (!vazio(dv("agrupar_op")) && dn("agrupar_op") != num(grupo))
+        if (!vazio(dv("agrupar_op")) && dn("agrupar_op") != numeroOuZero(grupo))
             return falha(
                 recusa("20.4", Tipo::Erro,
                        QStringLiteral("OPERAÇÃO NÃO PERMITIDA! Já foi(ram) incluído(s) matéria(s)-prima(s) "
