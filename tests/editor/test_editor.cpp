@@ -1,7 +1,6 @@
 #include "tests/scheduling/SchedulingFixture.h"
 
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
-#include "framework/C_PesquisaGlobal5.h"
 #include "platform/db/DataControls.h"
 
 #include <QLabel>
@@ -395,18 +394,9 @@ TEST_F(Editor, F4InTheFamilyOpensItsLookupOnActiveFamiliesOfTheLineType) {
     ordem(1, 1, "'2023-03-15'", "id_familia = null");
     answers = {msg::Button::No};
     edita(1, 1, [&](Ed &ed) {
-        int linhas = -1;
-        onNextModal(
-            [&](QWidget *dlg) {
-                auto *p = qobject_cast<TF_PesquisaGlobal5 *>(dlg);
-                ASSERT_TRUE(p);
-                linhas = p->Query->recordCount();
-                p->b_ok->click();
-            },
-            &ed);
         ed.edtFamilia->setFocus();
-        QTest::keyClick(ed.edtFamilia, Qt::Key_F4);
-        EXPECT_EQ(linhas, 1); // not the offal family, not the inactive one
+        // not the offal family, not the inactive one
+        EXPECT_EQ(escolhePrimeira(&ed, [&] { QTest::keyClick(ed.edtFamilia, Qt::Key_F4); }), 1);
         EXPECT_EQ(ed.MainTable->fieldByName(QStringLiteral("CODIGO_FAMILIA")).asString(),
                   QStringLiteral("10"));
         EXPECT_EQ(ed.lblDescricaoFamilia->text(), QStringLiteral("Familia Dez"));

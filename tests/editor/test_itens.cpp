@@ -8,7 +8,6 @@
 #include "editor/AbaMixCorte.h"
 #include "editor/EtiquetaIdentificacao.h"
 #include "editor/U_ProgramacaoOrdemProducaoDetalhe.h"
-#include "framework/C_PesquisaGlobal5.h"
 #include "framework/NumEdit.h"
 #include "platform/db/DataControls.h"
 #include "session/Session.h"
@@ -34,22 +33,6 @@ void digita(QWidget *dlg, const char *campo, const QString &texto) {
     e->selectAll();
     QTest::keyClicks(e, texto);
     QTest::keyClick(e, Qt::Key_Tab);
-}
-// Chooses the first row of the lookup that `abre` opens; the number of rows it offered.
-int escolhePrimeiro(QWidget *dono, const std::function<void()> &abre) {
-    int vistas = -1;
-    onNextModal(
-        [&](QWidget *w) {
-            auto *l = qobject_cast<TF_PesquisaGlobal5 *>(w);
-            if (!l)
-                return;
-            vistas = l->Query->recordCount();
-            l->b_ok->click();
-        },
-        dono);
-    abre();
-    QApplication::setActiveWindow(dono);
-    return vistas;
 }
 } // namespace
 
@@ -574,7 +557,7 @@ TEST_F(Itens, LabelLayoutsAndLanguageAreCheckedWhenLeftAndChosenThroughTheirLook
                                     const char *texto) {
                     QWidget *e = d.findChild<QWidget *>(QString::fromLatin1(nome));
                     e->setFocus();
-                    EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::keyClick(e, tecla); }), linhas) << nome;
+                    EXPECT_EQ(escolhePrimeira(&d, [&] { QTest::keyClick(e, tecla); }), linhas) << nome;
                     EXPECT_EQ(campo(ed, nome).toInt(), valor) << nome;
                     EXPECT_EQ(descricao->text(), QString::fromUtf8(texto)) << nome;
                 };
@@ -846,7 +829,7 @@ TEST_F(Itens, TheProcessAndTheStoragePlaceAreLookedUpWhereTheLineWorksAndStored)
         EXPECT_TRUE(d.DESCRICAO_PROCESSO->text().isEmpty());
         auto *processo = d.findChild<QWidget *>(QStringLiteral("ID_PROCESSO"));
         processo->setFocus();
-        EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::keyClick(processo, Qt::Key_F3); }), 1);
+        EXPECT_EQ(escolhePrimeira(&d, [&] { QTest::keyClick(processo, Qt::Key_F3); }), 1);
         EXPECT_EQ(campo(ed, "ID_PROCESSO").toInt(), 1);
         EXPECT_EQ(d.DESCRICAO_PROCESSO->text(), QStringLiteral("Cozimento"));
 
@@ -888,8 +871,8 @@ TEST_F(Itens, TheProcessAndTheStoragePlaceAreLookedUpWhereTheLineWorksAndStored)
         // the lookups offer the production warehouse's active places only
         auto *camara = d.findChild<QWidget *>(QStringLiteral("CODIGO_CAMARA"));
         camara->setFocus();
-        EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::keyClick(camara, Qt::Key_F4); }), 1);
-        EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::mouseClick(d.btnCODIGO_ENDERECO, Qt::LeftButton); }), 1);
+        EXPECT_EQ(escolhePrimeira(&d, [&] { QTest::keyClick(camara, Qt::Key_F4); }), 1);
+        EXPECT_EQ(escolhePrimeira(&d, [&] { QTest::mouseClick(d.btnCODIGO_ENDERECO, Qt::LeftButton); }), 1);
         EXPECT_EQ(campo(ed, "ID_ENDERECO_ALMOXARIFADO").toInt(), 100);
         EXPECT_EQ(d.DESCRICAO_ENDERECO->text(), QStringLiteral("A-01"));
         // an address is stored only for automatic addressing
@@ -960,14 +943,14 @@ TEST_F(Itens, ACustomerOrderGivesTheQuantityItStillWantsAndTheCounterMarkComesFr
         // the lookup offers only the open customer order that still wants the product
         auto *pedido = d.findChild<QWidget *>(QStringLiteral("SEQUENCIAL_PEDIDO"));
         pedido->setFocus();
-        EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::keyClick(pedido, Qt::Key_F3); }), 1);
+        EXPECT_EQ(escolhePrimeira(&d, [&] { QTest::keyClick(pedido, Qt::Key_F3); }), 1);
         EXPECT_EQ(campo(ed, "QUANTIDADE_PRODUZIR").toDouble(), 40) << "the same order chosen again";
 
         // the sale order's destination controls the counter-mark: it is chosen, not typed
         auto *contra = d.findChild<QLineEdit *>(QStringLiteral("CONTRA_MARCA"));
         EXPECT_TRUE(contra->isReadOnly());
         ASSERT_TRUE(d.adicionarContraMarca->isEnabled());
-        EXPECT_EQ(escolhePrimeiro(&d, [&] { QTest::mouseClick(d.adicionarContraMarca, Qt::LeftButton); }), 1);
+        EXPECT_EQ(escolhePrimeira(&d, [&] { QTest::mouseClick(d.adicionarContraMarca, Qt::LeftButton); }), 1);
         EXPECT_EQ(campo(ed, "ID_OV_CONTRA_MARCA_ITEM").toInt(), 11);
         EXPECT_EQ(contra->text(), QStringLiteral("CM-ALFA"));
         grava(d);
