@@ -50,6 +50,8 @@ QToolButton *Botao(QWidget *pai, const char *nome, const QString &texto, const Q
 AbaItens::AbaItens(TF_ProgramacaoOrdemProducaoDetalhe &editor) : QObject(&editor), m_ed(editor) {
     db::DataSet &it = Itens();
     it.sql() = itens_sql::Itens();
+    // Driven by the order's id alone; planned afresh each time it cost more than it ran.
+    it.setReusePlan(true);
     QList<db::UpdateSql::Column> colunas;
     for (const QString &c : itens_sql::ColunasGravadas())
         colunas << db::UpdateSql::Column{c, {}};

@@ -152,6 +152,8 @@ public:
     const QStringList &sql() const { return m_query.sql(); }
     void setSql(const QString &text) { m_query.setSql(text); }
     Params &params() { return m_query.params(); }
+    // See Query::setReusePlan.
+    void setReusePlan(bool reuse) { m_query.setReusePlan(reuse); }
 
     // Cached updates are on by default: changes wait for ApplyUpdates. Off, every post and
     // delete is written at once (and an in-memory dataset just keeps it).
