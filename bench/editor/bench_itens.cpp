@@ -1,6 +1,7 @@
 // The items list of the plant's large order (500 items) reopened in the editor, beside one plain
-// statement fetching the same rows with the same values (and, for scale, the stored columns alone); and one item stored through the item dialog's save (the
-// whole rule chain, the write and the inputs regeneration), with the statements it sends.
+// statement fetching the same rows with the same values (and, for scale, the stored columns alone); and one
+// item stored through the item dialog's save (the whole rule chain, the write and the inputs regeneration),
+// with the statements it sends.
 #include "bench/BenchModule.h"
 #include "dialogs/U_ProgramacaoOrdemProducaoDetalheItem.h"
 #include "editor/AbaItens.h"
@@ -45,54 +46,57 @@ double fetch(const QString &sql, double id, int *rows) {
 // columns, a left join per description, a grouped subquery per total, the allocation once per
 // customer order and product.
 QString mesmasLinhas() {
-    return QStringLiteral("select i.*, coalesce(i.id_ordem_venda, t.id_ordem_venda) as ov_item,\n"
-                          "       p.codigo_produto, p.descricao, p.rendimento_padrao, pl.numero_lote, pl.descricao,\n"
-                          "       id.descricao, le.descricao, ea.busca, cm.codigo_camara, cm.descricao,\n"
-                          "       lp.sequencia, lp.sequencia || ' - ' || pr.descricao, i.tipo_unidade_medida,\n"
-                          "       date_trunc('day', coalesce(i.data_producao, i.data_etiqueta)),\n"
-                          "       a.alocado, a.alocar, a.alocar - a.alocado, pd.caixas, pd.peso, pd.caixas, ei.n,\n"
-                          "       p.embalagem_individual * p.quantidade_embalagem + p.embalagem_coletiva, em.peso,\n"
-                          "       p.tara_gancheira + p.tara_carretilha + p.tara_vara, p.calcula_validade_sobre,\n"
-                          "       p.permite_producao_encomenda, da.exige_controle_contra_marca, cl.razao_social,\n"
-                          "       ov.descricao\n"
-                          "  from tavro_pcp.item_tabela_pcp i\n"
-                          "  join tavro_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp\n"
-                          "  left join tavro_ven.produto p on p.sequencial_produto = i.sequencial_produto\n"
-                          "  left join tavro_pcp.parametro_lote pl on pl.id_parametro_lote = i.id_parametro_lote\n"
-                          "  left join tavro_pcp.idioma id on id.id_idioma = i.id_idioma\n"
-                          "  left join tavro_ven.layout_exp le on le.id_layout_exp = i.id_layout_exp\n"
-                          "  left join tavro_mat.endereco_almoxarifado ea\n"
-                          "         on ea.id_endereco_almoxarifado = i.id_endereco_almoxarifado\n"
-                          "  left join tavro_mat.camara cm on cm.id_camara = ea.id_camara\n"
-                          "  left join tavro_pcp.processo pr on pr.id_processo = i.id_processo\n"
-                          "  left join tavro_pcp.linha_producao_processo lp\n"
-                          "         on lp.id_linha_producao = t.id_linha_producao and lp.id_processo = i.id_processo\n"
-                          "  left join tavro_ven.embalagem em on em.id_embalagem = p.id_embalagem\n"
-                          "  left join tavro_ven.ordem_venda ov\n"
-                          "         on ov.id_ordem_venda = coalesce(i.id_ordem_venda, t.id_ordem_venda)\n"
-                          "  left join tavro_pec.destino_abate da on da.id_destino_abate = ov.id_destino_abate\n"
-                          "  left join tavro_ven.pedido pe on pe.sequencial_pedido = i.sequencial_pedido\n"
-                          "  left join tavro_fin.cliente cl on cl.codigo_cliente = pe.codigo_cliente\n"
-                          "  left join (select id_item_tabela_pcp, count(*) as caixas, sum(peso) as peso\n"
-                          "               from tavro_pcp.lote_entrada where id_tabela_pcp = :ID and producao = 1\n"
-                          "              group by id_item_tabela_pcp) pd on pd.id_item_tabela_pcp = i.id_item_tabela_pcp\n"
-                          "  left join (select id_item_tabela_pcp, count(*) as n\n"
-                          "               from tavro_pcp.impressao_etiqueta_interna group by id_item_tabela_pcp) ei\n"
-                          "         on ei.id_item_tabela_pcp = i.id_item_tabela_pcp\n"
-                          "  left join (select o.id_ordem_venda, o.sequencial_produto,\n"
-                          "                    pkg_ordem_venda.total_alocado(o.id_ordem_venda, o.sequencial_produto, 0) as alocado,\n"
-                          "                    (select sum(oi.quantidade) from tavro_ven.ordem_venda_item oi\n"
-                          "                      where oi.id_ordem_venda = o.id_ordem_venda\n"
-                          "                        and oi.sequencial_produto = o.sequencial_produto) as alocar\n"
-                          "               from (select distinct coalesce(i2.id_ordem_venda, t2.id_ordem_venda) as id_ordem_venda,\n"
-                          "                            i2.sequencial_produto\n"
-                          "                       from tavro_pcp.item_tabela_pcp i2\n"
-                          "                       join tavro_pcp.tabela_pcp t2 on t2.id_tabela_pcp = i2.id_tabela_pcp\n"
-                          "                      where i2.id_tabela_pcp = :ID\n"
-                          "                        and coalesce(i2.id_ordem_venda, t2.id_ordem_venda) is not null) o) a\n"
-                          "         on a.id_ordem_venda = ov.id_ordem_venda and a.sequencial_produto = i.sequencial_produto\n"
-                          " where i.id_tabela_pcp = :ID\n"
-                          " order by lp.sequencia, i.id_item_tabela_pcp");
+    return QStringLiteral(
+        "select i.*, coalesce(i.id_ordem_venda, t.id_ordem_venda) as ov_item,\n"
+        "       p.codigo_produto, p.descricao, p.rendimento_padrao, pl.numero_lote, pl.descricao,\n"
+        "       id.descricao, le.descricao, ea.busca, cm.codigo_camara, cm.descricao,\n"
+        "       lp.sequencia, lp.sequencia || ' - ' || pr.descricao, i.tipo_unidade_medida,\n"
+        "       date_trunc('day', coalesce(i.data_producao, i.data_etiqueta)),\n"
+        "       a.alocado, a.alocar, a.alocar - a.alocado, pd.caixas, pd.peso, pd.caixas, ei.n,\n"
+        "       p.embalagem_individual * p.quantidade_embalagem + p.embalagem_coletiva, em.peso,\n"
+        "       p.tara_gancheira + p.tara_carretilha + p.tara_vara, p.calcula_validade_sobre,\n"
+        "       p.permite_producao_encomenda, da.exige_controle_contra_marca, cl.razao_social,\n"
+        "       ov.descricao\n"
+        "  from tavro_pcp.item_tabela_pcp i\n"
+        "  join tavro_pcp.tabela_pcp t on t.id_tabela_pcp = i.id_tabela_pcp\n"
+        "  left join tavro_ven.produto p on p.sequencial_produto = i.sequencial_produto\n"
+        "  left join tavro_pcp.parametro_lote pl on pl.id_parametro_lote = i.id_parametro_lote\n"
+        "  left join tavro_pcp.idioma id on id.id_idioma = i.id_idioma\n"
+        "  left join tavro_ven.layout_exp le on le.id_layout_exp = i.id_layout_exp\n"
+        "  left join tavro_mat.endereco_almoxarifado ea\n"
+        "         on ea.id_endereco_almoxarifado = i.id_endereco_almoxarifado\n"
+        "  left join tavro_mat.camara cm on cm.id_camara = ea.id_camara\n"
+        "  left join tavro_pcp.processo pr on pr.id_processo = i.id_processo\n"
+        "  left join tavro_pcp.linha_producao_processo lp\n"
+        "         on lp.id_linha_producao = t.id_linha_producao and lp.id_processo = i.id_processo\n"
+        "  left join tavro_ven.embalagem em on em.id_embalagem = p.id_embalagem\n"
+        "  left join tavro_ven.ordem_venda ov\n"
+        "         on ov.id_ordem_venda = coalesce(i.id_ordem_venda, t.id_ordem_venda)\n"
+        "  left join tavro_pec.destino_abate da on da.id_destino_abate = ov.id_destino_abate\n"
+        "  left join tavro_ven.pedido pe on pe.sequencial_pedido = i.sequencial_pedido\n"
+        "  left join tavro_fin.cliente cl on cl.codigo_cliente = pe.codigo_cliente\n"
+        "  left join (select id_item_tabela_pcp, count(*) as caixas, sum(peso) as peso\n"
+        "               from tavro_pcp.lote_entrada where id_tabela_pcp = :ID and producao = 1\n"
+        "              group by id_item_tabela_pcp) pd on pd.id_item_tabela_pcp = i.id_item_tabela_pcp\n"
+        "  left join (select id_item_tabela_pcp, count(*) as n\n"
+        "               from tavro_pcp.impressao_etiqueta_interna group by id_item_tabela_pcp) ei\n"
+        "         on ei.id_item_tabela_pcp = i.id_item_tabela_pcp\n"
+        "  left join (select o.id_ordem_venda, o.sequencial_produto,\n"
+        "                    pkg_ordem_venda.total_alocado(o.id_ordem_venda, o.sequencial_produto, 0) as "
+        "alocado,\n"
+        "                    (select sum(oi.quantidade) from tavro_ven.ordem_venda_item oi\n"
+        "                      where oi.id_ordem_venda = o.id_ordem_venda\n"
+        "                        and oi.sequencial_produto = o.sequencial_produto) as alocar\n"
+        "               from (select distinct coalesce(i2.id_ordem_venda, t2.id_ordem_venda) as "
+        "id_ordem_venda,\n"
+        "                            i2.sequencial_produto\n"
+        "                       from tavro_pcp.item_tabela_pcp i2\n"
+        "                       join tavro_pcp.tabela_pcp t2 on t2.id_tabela_pcp = i2.id_tabela_pcp\n"
+        "                      where i2.id_tabela_pcp = :ID\n"
+        "                        and coalesce(i2.id_ordem_venda, t2.id_ordem_venda) is not null) o) a\n"
+        "         on a.id_ordem_venda = ov.id_ordem_venda and a.sequencial_produto = i.sequencial_produto\n"
+        " where i.id_tabela_pcp = :ID\n"
+        " order by lp.sequencia, i.id_item_tabela_pcp");
 }
 
 // Only the stored columns of the order's items, for scale.
@@ -213,8 +217,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "row counts differ: %d vs %d\n", linhas, rows);
     std::printf("items list of an order of %d items reopened: %.1f ms, one plain statement for the same rows "
                 "%.1f ms (%d rows), ratio %.2f; the stored columns alone %.1f ms\n",
-                linhas, bench::median(lista), bench::median(nua), rows, bench::median(lista) / bench::median(nua),
-                bench::median(soGravadas));
+                linhas, bench::median(lista), bench::median(nua), rows,
+                bench::median(lista) / bench::median(nua), bench::median(soGravadas));
     if (grava.empty())
         return 1;
     std::printf(

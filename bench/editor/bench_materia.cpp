@@ -1,7 +1,7 @@
 // The raw-material and inputs lists of the plant's large order (2,000 raw-material lines, 5,000
-// inputs) reloaded as the editor reloads them, beside a plain fetch of the same rows' stored
-// columns; then the regeneration of the order's inputs, rolled back after each run, beside the
-// bare server call, with the statements it sends.
+// inputs) reloaded as the editor reloads them, beside one plain statement fetching the same rows
+// with the same values (and, for scale, the stored columns alone); then the regeneration of the order's
+// inputs, rolled back after each run, beside the bare server call, with the statements it sends.
 #include "bench/BenchModule.h"
 #include "editor/AbaInsumos.h"
 #include "editor/MateriaPrimaSql.h"
@@ -55,15 +55,19 @@ double reabre(db::DataSet &ds, int *rows) {
     return ms(t);
 }
 
-void compara(const char *oque, db::DataSet &ds, const QString &bare, double id) {
-    std::vector<double> nosso, nu;
-    int linhas = 0, linhasNu = 0;
+void compara(const char *oque, db::DataSet &ds, const QString &bare, const QString &gravadas, double id) {
+    std::vector<double> nosso, nu, soGravadas;
+    int linhas = 0, linhasNu = 0, linhasGravadas = 0;
     for (int i = 0; i < 9; ++i) {
         nosso.push_back(reabre(ds, &linhas));
         nu.push_back(plain(bare, id, &linhasNu));
+        soGravadas.push_back(plain(gravadas, id, &linhasGravadas));
     }
-    std::printf("%s list reload (%d rows): %.1f ms, plain fetch %.1f ms, ratio %.2f\n", oque, linhas,
-                bench::median(nosso), bench::median(nu), bench::median(nosso) / bench::median(nu));
+    std::printf(
+        "%s list reload (%d rows): %.1f ms, one plain statement for the same rows %.1f ms, ratio %.2f; "
+        "the stored columns alone %.1f ms\n",
+        oque, linhas, bench::median(nosso), bench::median(nu), bench::median(nosso) / bench::median(nu),
+        bench::median(soGravadas));
     if (linhas != linhasNu)
         std::fprintf(stderr, "%s: row counts differ: %d vs %d\n", oque, linhas, linhasNu);
 }
@@ -91,8 +95,39 @@ int main(int argc, char **argv) {
     materia.params().setFloat(QStringLiteral("SOBRA"), 0);
     for (int n = 1; n <= 4; ++n)
         materia.params().setFloat(QStringLiteral("T%1").arg(n), -1);
+    // every description the list shows, a plain left join each
     compara(
         "raw-material", materia,
+        QStringLiteral(
+            "select o.*, p.codigo_produto, p.descricao, um.descricao, pr.descricao, pr.metodo_custo_mp,\n"
+            "       lpp.sequencia || ' - ' || ps.descricao, lpp.sequencia, pl.numero_lote, pl.descricao,\n"
+            "       la.numero_lote, lab.descricao, dono.codigo_entidade, dono.nome, da.sigla, forn.nome,\n"
+            "       prr.codigo_produto, prr.descricao, ri.sif, coalesce(ri.documento, "
+            "rr.certificado_sanitario),\n"
+            "       ri.data_producao, ri.data_validade, ri.lote, sum(o.quantidade) over ()\n"
+            "  from tavro_pcp.ordem_producao o\n"
+            "  join tavro_pcp.tabela_pcp t on t.id_tabela_pcp = o.id_tabela_pcp\n"
+            "  left join tavro_ven.produto p on p.sequencial_produto = o.sequencial_produto\n"
+            "  left join tavro_mat.unidade_medida um on um.codigo_unidade_medida = o.codigo_unidade_medida\n"
+            "  left join tavro_pcp.procedencia pr on pr.id_procedencia = o.id_procedencia\n"
+            "  left join tavro_pcp.processo ps on ps.id_processo = o.id_processo\n"
+            "  left join tavro_pcp.linha_producao_processo lpp\n"
+            "         on lpp.id_linha_producao = t.id_linha_producao and lpp.id_processo = o.id_processo\n"
+            "  left join tavro_pcp.parametro_lote pl on pl.id_parametro_lote = o.id_parametro_lote\n"
+            "  left join tavro_pec.lote_abate la on la.id_lote_abate = o.id_lote_abate\n"
+            "  left join tavro_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = "
+            "la.id_ordem_compra_gado\n"
+            "  left join tavro_ven.entidade dono on dono.id_entidade = oc.id_entidade_proprietario\n"
+            "  left join tavro_pec.destino_abate da on da.id_destino_abate = la.id_destino_abate\n"
+            "  left join tavro_pcp.linha_producao lab on lab.id_linha_producao = o.id_linha_producao_abate\n"
+            "  left join tavro_ven.recepcao_produto rp on rp.id_recepcao_produto = o.id_recepcao_produto\n"
+            "  left join tavro_ven.entidade forn on forn.id_entidade = rp.id_entidade\n"
+            "  left join tavro_pcp.recepcao_item_rastreado ri\n"
+            "         on ri.id_recepcao_item_rastreado = o.id_recepcao_item_rastreado\n"
+            "  left join tavro_ven.recepcao_produto rr on rr.id_recepcao_produto = ri.id_recepcao_produto\n"
+            "  left join tavro_ven.produto prr on prr.sequencial_produto = ri.sequencial_produto\n"
+            " where o.id_tabela_pcp = :id and coalesce(o.sobra, 0) = 0\n"
+            " order by lpp.sequencia, o.id_ordem_producao"),
         QStringLiteral(
             "select * from tavro_pcp.ordem_producao where id_tabela_pcp = :id and coalesce(sobra, 0) = 0"),
         id);
@@ -101,8 +136,45 @@ int main(int argc, char **argv) {
     insumos.sql() = materia_sql::Insumos();
     insumos.params().setFloat(QStringLiteral("ID_TABELA_PCP"), id);
     insumos.params().setFloat(QStringLiteral("ID_TABELA_PCP_ENCERRAMENTO"), 0);
-    compara("inputs", insumos,
-            QStringLiteral("select * from tavro_pcp.item_tabela_pcp_insumo where id_tabela_pcp = :id"), id);
+    // the open inputs one by one with their material, product and process; the closed ones summed
+    compara(
+        "inputs", insumos,
+        QStringLiteral(
+            "select n.id_item_tabela_pcp_insumo, n.sequencial_produto, p.codigo_produto, p.descricao,\n"
+            "       n.codigo_material, m.nome, n.codigo_unidade_medida, n.descartar, n.requisicao, "
+            "n.origem,\n"
+            "       n.especie, n.codigo_almoxarifado, n.codigo_objeto_custo, "
+            "n.codigo_almoxarifado_anterior,\n"
+            "       n.codigo_objeto_custo_anterior, n.permite_alteracao, n.consumo_previsto,\n"
+            "       n.consumo_teorico, n.consumo_real, n.codigo_conta_contabil, n.usuario, n.data_criacao,\n"
+            "       n.insumo_rastreado, coalesce(n.id_processo, i.id_processo), ps.descricao, lpp.sequencia\n"
+            "  from tavro_pcp.item_tabela_pcp_insumo n\n"
+            "  join tavro_pcp.tabela_pcp t on t.id_tabela_pcp = n.id_tabela_pcp\n"
+            "  join tavro_mat.material m on m.codigo_material = n.codigo_material\n"
+            "  left join tavro_ven.produto p on p.sequencial_produto = n.sequencial_produto\n"
+            "  left join (select distinct on (sequencial_produto) sequencial_produto, id_processo\n"
+            "               from tavro_pcp.item_tabela_pcp where id_tabela_pcp = :id\n"
+            "              order by sequencial_produto, id_item_tabela_pcp) i\n"
+            "         on i.sequencial_produto = n.sequencial_produto\n"
+            "  left join tavro_pcp.processo ps on ps.id_processo = coalesce(n.id_processo, i.id_processo)\n"
+            "  left join tavro_pcp.linha_producao_processo lpp\n"
+            "         on lpp.id_linha_producao = t.id_linha_producao and lpp.id_processo = ps.id_processo\n"
+            " where n.id_tabela_pcp = :id and n.id_tabela_pcp_encerramento is null\n"
+            "union all\n"
+            "select 0, n.sequencial_produto, p.codigo_produto, p.descricao, n.codigo_material, m.nome,\n"
+            "       n.codigo_unidade_medida, n.descartar, n.requisicao, n.origem, n.especie,\n"
+            "       n.codigo_almoxarifado, n.codigo_objeto_custo, n.codigo_almoxarifado_anterior,\n"
+            "       n.codigo_objeto_custo_anterior, n.permite_alteracao, sum(n.consumo_previsto),\n"
+            "       sum(n.consumo_teorico), sum(n.consumo_real), max(n.codigo_conta_contabil), "
+            "max(n.usuario),\n"
+            "       max(n.data_criacao), max(n.insumo_rastreado), max(n.id_processo), null, null\n"
+            "  from tavro_pcp.item_tabela_pcp_insumo n\n"
+            "  join tavro_mat.material m on m.codigo_material = n.codigo_material\n"
+            "  left join tavro_ven.produto p on p.sequencial_produto = n.sequencial_produto\n"
+            " where n.id_tabela_pcp = :id and n.id_tabela_pcp_encerramento is not null\n"
+            " group by 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16\n"
+            " order by 19 desc nulls last, 1"),
+        QStringLiteral("select * from tavro_pcp.item_tabela_pcp_insumo where id_tabela_pcp = :id"), id);
 
     // The regeneration as the editor runs it, on the order's row; each run is taken back.
     TF_ProgramacaoOrdemProducaoDetalhe editor;

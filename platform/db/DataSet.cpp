@@ -353,6 +353,10 @@ void DataSet::open() {
             m_rows.reserve(size_t(m_query.size()));
         while (!m_query.eof()) {
             Row &r = m_rows.emplace_back();
+            if (!m_spare.empty()) {
+                r.values = std::move(m_spare.back().values);
+                m_spare.pop_back();
+            }
             r.id = m_nextId++;
             r.values.resize(n);
             QVariant *v = r.values.data();
@@ -362,6 +366,7 @@ void DataSet::open() {
         }
         m_query.close();
     }
+    m_spare.clear();
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();
@@ -375,7 +380,11 @@ void DataSet::close() {
     if (!active())
         return;
     fire(BeforeClose);
+    m_spare.swap(m_rows);
     m_rows.clear();
+    if (!m_spare.empty())
+        QMetaObject::invokeMethod(
+            this, [this] { m_spare.clear(); }, Qt::QueuedConnection);
     m_deleted.clear();
     m_buffer.clear();
     m_current = -1;

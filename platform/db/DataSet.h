@@ -306,6 +306,9 @@ private:
     std::vector<std::unique_ptr<Field>> m_fields;
     QHash<QString, int> m_fieldIndex; // upper-case name
     std::vector<Row> m_rows;
+    // The rows of the last close, whose storage a reopen in the same turn of the event loop
+    // fills again: freeing and taking back a large list each reload costs more than reading it.
+    std::vector<Row> m_spare;
     std::vector<Row> m_deleted;
     QVector<QVariant> m_buffer;
     QBitArray m_bufferLarge;

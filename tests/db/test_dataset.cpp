@@ -428,6 +428,49 @@ TEST_F(DataSetTest, FailingNewRecordAddsNoRow) {
     EXPECT_EQ(ds->state(), DataSetState::Browse);
 }
 
+// A reopen fills the storage of the rows it dropped: nothing of the old rows may show through,
+// whatever the new statement's width and length.
+TEST_F(DataSetTest, ReopenShowsOnlyTheNewStatementsRows) {
+    ds->open();
+    ASSERT_EQ(ds->recordCount(), 3);
+    const struct {
+        const char *sql;
+        int fields;
+        QString values; // every value of every row, '|' between rows
+    } casos[] = {
+        {"select nome, id from pcp_t where id > 1 order by id", 2, "Picanha,2|Fraldinha,3"},
+        {"select obs from pcp_t order by id", 1, "a|b|<null>"},
+        {"select ID, NOME, QTD, OBS, DATA from pcp_t where id = 3", 5, "3,Fraldinha,0,<null>,<null>"},
+        {"select id, nome from pcp_t where false", 2, ""},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.sql);
+        ds->close();
+        ds->setSql(QString::fromLatin1(c.sql));
+        ds->open();
+        EXPECT_EQ(ds->fieldCount(), c.fields);
+        QStringList linhas;
+        for (int r = 0; r < ds->recordCount(); ++r) {
+            QStringList v;
+            for (int f = 0; f < ds->fieldCount(); ++f)
+                v << (ds->value(r, f).isNull() ? QStringLiteral("<null>") : ds->value(r, f).toString());
+            linhas << v.join(u',');
+        }
+        EXPECT_EQ(linhas.join(u'|'), c.values);
+        EXPECT_EQ(ds->updateStatus(), UpdateStatus::Unmodified);
+    }
+    // an edit after a reopen is compared with the reloaded values, not with the dropped ones
+    ds->close();
+    ds->setSql("select ID, NOME, QTD, OBS, DATA from pcp_t\n/* Clausula WHERE */\norder by id");
+    ds->open();
+    ds->edit();
+    ds->fieldByName("nome").setValue(QStringLiteral("Maminha"));
+    ds->post();
+    ds->applyUpdates();
+    ds->commitUpdates();
+    EXPECT_EQ(table(), QStringLiteral("1:Maminha:1234.5:a 2:Picanha:10:b 3:Fraldinha:0:<null>"));
+}
+
 TEST_F(DataSetTest, BookmarksAndLocate) {
     ds->open();
     ds->locate("id", 2);
