@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -68,6 +69,8 @@ int main(int argc, char **argv) {
         dialog.push_back(t.nsecsElapsed() / 1e6);
         rows = d.Query->recordCount();
         const QStringList text = d.Query->sql();
+        // the dropped rows freed by a worker are not the bare run's cost
+        QThreadPool::globalInstance()->waitForDone();
 
         // Bare: the same text and value through QSqlQuery, every value read.
         t.restart();

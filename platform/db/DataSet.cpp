@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 
@@ -366,7 +367,7 @@ void DataSet::open() {
         }
         m_query.close();
     }
-    m_spare.clear();
+    dropSpare();
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();
@@ -384,7 +385,7 @@ void DataSet::close() {
     m_rows.clear();
     if (!m_spare.empty())
         QMetaObject::invokeMethod(
-            this, [this] { m_spare.clear(); }, Qt::QueuedConnection);
+            this, [this] { dropSpare(); }, Qt::QueuedConnection);
     m_deleted.clear();
     m_buffer.clear();
     m_current = -1;
@@ -392,6 +393,19 @@ void DataSet::close() {
     setState(DataSetState::Inactive);
     emitReset();
     fire(AfterClose);
+}
+
+void DataSet::dropSpare() {
+    // Freeing a large list (a lookup narrowed from 100,000 rows) costs as much as reading the new
+    // one: a worker does it, so the rows show at once. Statement rows hold plain values only.
+    constexpr size_t Large = 4096;
+    if (m_spare.size() < Large) {
+        m_spare.clear();
+        return;
+    }
+    auto rows = std::make_shared<std::vector<Row>>(std::move(m_spare));
+    m_spare = {};
+    QThreadPool::globalInstance()->start([rows] { rows->clear(); });
 }
 
 void DataSet::emitReset() {

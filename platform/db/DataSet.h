@@ -298,6 +298,7 @@ private:
     }
     bool sameValues(const QVector<QVariant> &a, const QVector<QVariant> &b) const;
     void emitReset();
+    void dropSpare();
     int indexOfBookmark(Bookmark b) const;
     void applyRows(const std::vector<const Row *> &rows, const std::vector<UpdateKind> &kinds);
 

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -459,6 +460,19 @@ TEST_F(DataSetTest, ReopenShowsOnlyTheNewStatementsRows) {
         EXPECT_EQ(linhas.join(u'|'), c.values);
         EXPECT_EQ(ds->updateStatus(), UpdateStatus::Unmodified);
     }
+    // a long list narrowed to a few rows: the rest is dropped by a worker, the few are whole
+    ds->close();
+    ds->setSql("select g, 'x' || g from generate_series(1, 5000) g order by g");
+    ds->open();
+    ASSERT_EQ(ds->recordCount(), 5000);
+    EXPECT_EQ(ds->value(4999, 1).toString(), QStringLiteral("x5000"));
+    ds->close();
+    ds->setSql("select g, 'y' || g from generate_series(7, 8) g order by g");
+    ds->open();
+    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_EQ(ds->recordCount(), 2);
+    EXPECT_EQ(ds->value(0, 1).toString() + ds->value(1, 1).toString(), QStringLiteral("y7y8"));
+    EXPECT_EQ(ds->value(1, 0).toInt(), 8);
     // an edit after a reopen is compared with the reloaded values, not with the dropped ones
     ds->close();
     ds->setSql("select ID, NOME, QTD, OBS, DATA from pcp_t\n/* Clausula WHERE */\norder by id");
