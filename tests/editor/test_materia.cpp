@@ -1122,10 +1122,13 @@ TEST_F(MateriaPrima, TheCodeFieldsLookUpByKeyOrButton) {
                 << "no stages on the line";
             digita(&d, "QUANTIDADE", QStringLiteral("6"));
             digita(&d, "DATA_ABATE", QStringLiteral("05/03/2024"));
+            // a plate typed and taken out again is no plate, not the mask's dash
+            digita(&d, "PLACA", QStringLiteral("x"));
+            digita(&d, "PLACA", QString());
         })) << textos().join(u'|').toStdString();
     });
     EXPECT_EQ(sql("select sequencial_produto || ':' || id_parametro_lote || ':' || id_procedencia || ':' || "
-                  "quantidade from tavro_pcp.ordem_producao"),
-              QStringLiteral("90:1:1:6"));
+                  "quantidade || ':' || coalesce(placa, '<null>') from tavro_pcp.ordem_producao"),
+              QStringLiteral("90:1:1:6:<null>"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
