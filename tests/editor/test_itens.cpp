@@ -123,6 +123,20 @@ protected:
     static QVariant campo(Ed &ed, const char *c) {
         return ed.Q_ItemTabelaPCP->fieldByName(QString::fromLatin1(c)).value();
     }
+    // Sale order 30 sells product 101 to a destination that controls counter-marks; its counter-mark
+    // "CM-ALFA" has item 11 on that product.
+    void ordemVendaComContraMarca() {
+        database->exec(R"(
+            insert into tavro_pec.destino_abate (id_destino_abate, sigla, descricao, exige_controle_contra_marca)
+                values (1, 'UE', 'União Europeia', 1);
+            insert into tavro_ven.ordem_venda (id_ordem_venda, codigo_empresa, descricao, id_destino_abate) values
+                (30, 1, 'OV Europa', 1);
+            insert into tavro_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, sequencial_produto,
+                quantidade, tipo_unidade) values (300, 30, 101, 1000, 'U');
+            insert into tavro_ven.ordem_venda_contra_marca values (1, 30, 'CM-ALFA');
+            insert into tavro_ven.ordem_venda_contra_marca_item values (11, 1, 300, 40);
+        )");
+    }
     void item(int id, int ordem, int produto, const QString &extra = {}) {
         database->exec(
             QStringLiteral("insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, "
@@ -906,6 +920,7 @@ TEST_F(Itens, TheProcessAndTheStoragePlaceAreLookedUpWhereTheLineWorksAndStored)
 }
 
 TEST_F(Itens, ACustomerOrderGivesTheQuantityItStillWantsAndTheCounterMarkComesFromTheSaleOrder) {
+    ordemVendaComContraMarca();
     database->exec(R"(
         update tavro_pcp.parametros set utiliza_producao_encomenda = 1 where codigo_empresa = 1;
         update tavro_ven.produto set permite_producao_encomenda = 1 where sequencial_produto = 101;
@@ -915,14 +930,8 @@ TEST_F(Itens, ACustomerOrderGivesTheQuantityItStillWantsAndTheCounterMarkComesFr
         insert into tavro_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, quantidade,
             tipo_unidade_medida, produto_encomenda) values
             (1, 50, 101, 100, 'U', 1), (2, 51, 101, 100, 'U', 1), (3, 52, 101, 100, 'U', 1);
-        insert into tavro_pec.destino_abate (id_destino_abate, sigla, descricao, exige_controle_contra_marca)
-            values (1, 'UE', 'União Europeia', 1);
-        insert into tavro_ven.ordem_venda (id_ordem_venda, codigo_empresa, descricao, id_destino_abate) values
-            (30, 1, 'OV Europa', 1);
-        insert into tavro_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, sequencial_produto, quantidade,
-            tipo_unidade) values (300, 30, 101, 1000, 'U');
-        insert into tavro_ven.ordem_venda_contra_marca values (1, 30, 'CM-ALFA'), (2, 30, 'CM-BETA');
-        insert into tavro_ven.ordem_venda_contra_marca_item values (11, 1, 300, 40), (12, 2, null, 5);
+        insert into tavro_ven.ordem_venda_contra_marca values (2, 30, 'CM-BETA');
+        insert into tavro_ven.ordem_venda_contra_marca_item values (12, 2, null, 5);
     )");
     ordem(1, 1, "'2023-03-15'");
     ordem(2, 1, "'2023-03-16'");
@@ -980,16 +989,7 @@ TEST_F(Itens, ACustomerOrderGivesTheQuantityItStillWantsAndTheCounterMarkComesFr
 }
 
 TEST_F(Itens, TheCounterMarkButtonAsksForTheProductFirst) {
-    database->exec(R"(
-        insert into tavro_pec.destino_abate (id_destino_abate, sigla, descricao, exige_controle_contra_marca)
-            values (1, 'UE', 'União Europeia', 1);
-        insert into tavro_ven.ordem_venda (id_ordem_venda, codigo_empresa, descricao, id_destino_abate) values
-            (30, 1, 'OV Europa', 1);
-        insert into tavro_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, sequencial_produto, quantidade,
-            tipo_unidade) values (300, 30, 101, 1000, 'U');
-        insert into tavro_ven.ordem_venda_contra_marca values (1, 30, 'CM-ALFA');
-        insert into tavro_ven.ordem_venda_contra_marca_item values (11, 1, 300, 40);
-    )");
+    ordemVendaComContraMarca();
     ordem(1, 1, "'2023-03-15'");
     item(7, 1, 101, Valido + QStringLiteral(", id_ordem_venda = 30, tipo_unidade_medida = 'U'"));
     const QString antes = sql("select row(i.*)::text from tavro_pcp.item_tabela_pcp i");
