@@ -124,6 +124,27 @@ const char *SqlAbertura =
     ":ID_LAYOUT_ETIQUETA_PALLET)\n"
     "         as d_layout_etiqueta_pallet";
 
+// Lines another order may consume the item's production on: active, of an allowed company, open
+// to the session user, not the order's own; the session company's first.
+const char *SqlLinhasDestino =
+    "select l.id_linha_producao, l.descricao\n"
+    "  from tavro_pcp.linha_producao l\n"
+    " where l.ativa = 1\n"
+    "   and l.codigo_empresa in (select x.codigo_empresa from tavro.empresas_permitidas x)\n"
+    "   and exists (select 1 from tavro_pcp.usuario_linha_producao u\n"
+    "                where u.id_linha_producao = l.id_linha_producao\n"
+    "                  and upper(trim(u.usuario)) = upper(trim(session_user)))\n"
+    "   and l.id_linha_producao is distinct from cast(:ID_LINHA_PRODUCAO as numeric)\n"
+    " order by case when l.codigo_empresa = pkg_tavro.get_empresa() then 1 else 2 end, l.descricao,\n"
+    "          l.id_linha_producao";
+
+// The processes of a destination line, in the line's sequence.
+const char *SqlProcessosDestino = "select lp.id_processo, p.descricao as descricao_processo\n"
+                                  "  from tavro_pcp.linha_producao_processo lp\n"
+                                  "  join tavro_pcp.processo p on p.id_processo = lp.id_processo\n"
+                                  " where lp.id_linha_producao = cast(:ID_LINHA_PRODUCAO as numeric)\n"
+                                  " order by lp.sequencia, lp.id_processo";
+
 // The languages a product's labels may be printed in: those registered for it and its own.
 const char *SqlIdiomas = "select i.id_idioma as \"Código\", i.descricao as \"Descrição\"\n"
                          "  from tavro_pcp.idioma i\n"
@@ -321,10 +342,39 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(Q
               DESCRICAO_ENDERECO);
         fa->addRow(armazenagem);
     }
-    fa->addRow(caixa("GERA_CONSUMO_AUTO_OP_DESTINO",
-                     QStringLiteral("Gerar consumo automático em outra Ordem Produção")));
-    linha(fa, QStringLiteral("Linha Produção Destino"), edit("ID_LINHA_PRODUCAO_DESTINO"));
-    linha(fa, QStringLiteral("Processo Destino"), edit("ID_PROCESSO_DESTINO"));
+    {
+        auto *gera = caixa("GERA_CONSUMO_AUTO_OP_DESTINO",
+                           QStringLiteral("Gerar consumo automático em outra Ordem Produção"));
+        fa->addRow(gera);
+        Q_LinhaProducaoDestino = std::make_unique<db::DataSet>(DataBase(), this);
+        Q_LinhaProducaoDestino->setSql(QString::fromUtf8(SqlLinhasDestino));
+        Q_ProcessoDestino = std::make_unique<db::DataSet>(DataBase(), this);
+        Q_ProcessoDestino->setSql(QString::fromUtf8(SqlProcessosDestino));
+        ID_LINHA_PRODUCAO_DESTINO = new db::DBLookupComboBox(ClientArea);
+        Campo(ClientArea, "ID_LINHA_PRODUCAO_DESTINO", ID_LINHA_PRODUCAO_DESTINO);
+        ID_LINHA_PRODUCAO_DESTINO->setListSource(
+            Q_LinhaProducaoDestino.get(), QStringLiteral("ID_LINHA_PRODUCAO"), QStringLiteral("DESCRICAO"));
+        ID_PROCESSO_DESTINO = new db::DBLookupComboBox(ClientArea);
+        Campo(ClientArea, "ID_PROCESSO_DESTINO", ID_PROCESSO_DESTINO);
+        ID_PROCESSO_DESTINO->setListSource(Q_ProcessoDestino.get(), QStringLiteral("ID_PROCESSO"),
+                                           QStringLiteral("DESCRICAO_PROCESSO"));
+        linha(fa, QStringLiteral("Linha Produção Destino"), ID_LINHA_PRODUCAO_DESTINO);
+        linha(fa, QStringLiteral("Processo Destino"), ID_PROCESSO_DESTINO);
+        // the box writes its field first (its own connection), then opens or closes the lists
+        connect(static_cast<QCheckBox *>(gera), &QCheckBox::clicked, this, [this](bool marcado) {
+            guard::run([this, marcado] {
+                if (isVisible())
+                    habilitaGeraConsumoAutomaticoOutraOP(marcado);
+            });
+        });
+        // a line chosen offers its own processes
+        connect(ID_LINHA_PRODUCAO_DESTINO, &QComboBox::activated, this, [this](int i) {
+            guard::run([this, i] {
+                if (i >= 0)
+                    abreProcessosDestino(ID_LINHA_PRODUCAO_DESTINO->itemData(i));
+            });
+        });
+    }
     auto *pallet = new QGroupBox(tsParametrosAdicionais);
     pallet->setObjectName(QStringLiteral("grpbxPallet"));
     auto *fpl = new QFormLayout(pallet);
@@ -633,8 +683,6 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Abertura() {
                                                      {"IMPRIME_RASTREABILIDADE", s.rastreabilidade},
                                                      {"SIF", s.rastreabilidade},
                                                      {"DATA_PRODUCAO", s.dataProducao},
-                                                     {"ID_LINHA_PRODUCAO_DESTINO", s.destino},
-                                                     {"ID_PROCESSO_DESTINO", s.destino},
                                                      {"ENDERECAR_AUTOMATICAMENTE", s.enderecar},
                                                      {"IMPRIME_DATA_PRODUCAO", s.imprimeDatas},
                                                      {"IMPRIME_VALIDADE", s.imprimeDatas},
@@ -647,6 +695,10 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Abertura() {
                                                      {"grpbxPallet", s.grupoPallet}};
     for (const auto &[nome, on] : estados)
         liga(nome, on);
+    // the lists show a locked item's destination, but only an unlocked one may change it
+    habilitaGeraConsumoAutomaticoOutraOP(e.geraConsumoOutraOp);
+    ID_LINHA_PRODUCAO_DESTINO->setEnabled(s.destino);
+    ID_PROCESSO_DESTINO->setEnabled(s.destino);
     B_Novo->setEnabled(s.novo);
     btnCODIGO_PRODUTO->setEnabled(s.produto);
     btnNUMERO_LOTE->setEnabled(s.lote);
@@ -706,6 +758,28 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Abertura() {
     carregaFichaTecnica();
     if (!s.foco.isEmpty())
         Foca(s.foco);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::habilitaGeraConsumoAutomaticoOutraOP(bool status) {
+    if (status) {
+        abreProcessosDestino(V("ID_LINHA_PRODUCAO_DESTINO"));
+        Q_LinhaProducaoDestino->close();
+        Q_LinhaProducaoDestino->params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"),
+                                                  Ordem ? Ordem(QStringLiteral("ID_LINHA_PRODUCAO"))
+                                                        : QVariant());
+        Q_LinhaProducaoDestino->open();
+    } else {
+        Q_LinhaProducaoDestino->close();
+    }
+    ID_LINHA_PRODUCAO_DESTINO->setEnabled(status);
+    ID_PROCESSO_DESTINO->setEnabled(status);
+}
+
+void TF_ProgramacaoOrdemProducaoDetalheItem::abreProcessosDestino(const QVariant &idLinhaProducao) {
+    Q_ProcessoDestino->close();
+    Q_ProcessoDestino->params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"),
+                                         vazio(idLinhaProducao) ? QVariant() : idLinhaProducao);
+    Q_ProcessoDestino->open();
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheItem::aplicaTara() {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -18,6 +19,7 @@ class DBDateEdit;
 class DBMemo;
 class DBCheckBox;
 class DBRadioGroup;
+class DBLookupComboBox;
 } // namespace db
 
 // One item of the order editor's items list.
@@ -55,6 +57,9 @@ public:
         *btnID_LAYOUT_ETQ_INTERNA_SEC, *btnID_LAYOUT_EXP_REPROCESSO, *btnID_LAYOUT_ETIQUETA_PALLET;
     QLabel *DESCRICAO_LAYOUT, *DESCRICAO_LAYOUT_SECUNDARIO, *DESCRICAO_LAYOUT_INTERNA,
         *DESC_LAYOUT_ETQ_INTERNA_SEC, *DESCRICAO_LAYOUT_REPROCESSO, *DESC_LAYOUT_ETQ_PALLET;
+    // The order that consumes the item's production: a line the user may use and one of its processes.
+    db::DBLookupComboBox *ID_LINHA_PRODUCAO_DESTINO, *ID_PROCESSO_DESTINO;
+    std::unique_ptr<db::DataSet> Q_LinhaProducaoDestino, Q_ProcessoDestino;
 
     // Binds every field to the editor's items list.
     void Liga(db::DataSet *itens);
@@ -101,6 +106,8 @@ public:
     double buscaOrdemVendaProduto(const QVariant &sequencialProduto);
     // The technical-sheet tab of the item's product.
     void carregaFichaTecnica();
+    // The destination lists open and editable (true), or the line list closed and both read-only.
+    void habilitaGeraConsumoAutomaticoOutraOP(bool status);
     // Focuses a field by its column name, when it can take the focus.
     void Foca(const QString &campo);
 
@@ -122,6 +129,7 @@ private:
     // Shows or hides the expiry date computed from the item's base date and validity days.
     void exibeValidade();
     void aplicaTara();
+    void abreProcessosDestino(const QVariant &idLinhaProducao);
     // The product is required by the language's lookup and leave handler.
     void exigeProduto();
     QToolButton *BotaoPesquisa(const char *coluna, std::function<void()> abre);

@@ -36,6 +36,21 @@ template <class T> T *Campo(QWidget *parent, const char *name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
+
+// The plate keeps the dash of its mask; a plate with nothing typed is no plate.
+class EditPlaca : public db::DBEdit {
+public:
+    using db::DBEdit::DBEdit;
+
+protected:
+    void writeField(db::Field &f) override {
+        if (QString(text()).remove(u'-').trimmed().isEmpty()) {
+            f.clear();
+            return;
+        }
+        db::DBEdit::writeField(f);
+    }
+};
 } // namespace
 
 TF_ProgramacaoOrdemProducaoDetalheMateria::TF_ProgramacaoOrdemProducaoDetalheMateria(QWidget *parent)
@@ -79,7 +94,8 @@ TF_ProgramacaoOrdemProducaoDetalheMateria::TF_ProgramacaoOrdemProducaoDetalheMat
     DESCRICAO_PROCEDENCIA = Campo<QLabel>(pnlContainer, "DESCRICAO_PROCEDENCIA");
     lblValorizacaoCusto = Campo<QLabel>(pnlContainer, "lblValorizacaoCusto");
     DATA_ABATE = Campo<db::DBDateEdit>(pnlContainer, "DATA_ABATE");
-    linha(form, QStringLiteral("Produto"), CODIGO_PRODUTO, DESCRICAO_PRODUTO);
+    lblProduto = linha(form, QStringLiteral("Produto"), CODIGO_PRODUTO, DESCRICAO_PRODUTO);
+    lblProduto->setObjectName(QStringLiteral("lblProduto"));
     linha(form, QStringLiteral("Quantidade"), QUANTIDADE, CODIGO_UNIDADE_MEDIDA);
     linha(form, QStringLiteral("Lote"), NUMERO_LOTE_PRODUCAO, DESCRICAO_LOTE);
     linha(form, QStringLiteral("Procedência"), ID_PROCEDENCIA, DESCRICAO_PROCEDENCIA);
@@ -105,8 +121,10 @@ TF_ProgramacaoOrdemProducaoDetalheMateria::TF_ProgramacaoOrdemProducaoDetalheMat
 
     auto *fd = new QFormLayout;
     v->addLayout(fd);
-    PLACA = Campo<db::DBEdit>(pnlContainer, "PLACA");
+    PLACA = Campo<EditPlaca>(pnlContainer, "PLACA");
     PLACA->upperCase = true;
+    // three letters, a dash, then digit, letter or digit, two digits; the dash is stored
+    PLACA->setInputMask(QStringLiteral(">aaa-0n00;_"));
     OBSERVACAO = Campo<db::DBMemo>(pnlContainer, "OBSERVACAO");
     OBSERVACAO->setMaximumHeight(60);
     SIF = Campo<db::DBEdit>(pnlContainer, "SIF");
@@ -418,7 +436,13 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::FormShow() {
                                                "       coalesce(p.relaciona_recepcao_com_op, 0),"
                                                "       coalesce(l.obriga_ordem_recebimento_op, 0),"
                                                "       coalesce(p.certificado_recepcao_etiqueta, 0),"
-                                               "       coalesce(p.controla_producao_terminal, 0)"
+                                               "       coalesce(p.controla_producao_terminal, 0),"
+                                               "       coalesce(p.exige_produto_materia_prima_op, 0),"
+                                               "       (select coalesce(max(c.versao_controle_estoque), 0)"
+                                               "          from tavro.config_tavro c),"
+                                               "       (select coalesce(max(c.utiliza_wf_producao), 0)"
+                                               "          from tavro.config_tavro c),"
+                                               "       cast(t.situacao as text)"
                                                "  from tavro_pcp.tabela_pcp t"
                                                "  join tavro_pcp.linha_producao l on l.id_linha_producao = "
                                                "t.id_linha_producao"
@@ -429,6 +453,15 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::FormShow() {
     ordem.open();
     const QString origem = ordem.value(0).toString();
     const QString operacao = ordem.value(1).toString();
+    // a reprocessing order under the production workflow takes no new line here
+    const QString situacao = ordem.value(12).toString();
+    B_Novo->setEnabled(!(operacao == u"R" && (situacao == u"A" || situacao == u"C" || situacao == u"P") &&
+                         ordem.value(11).toInt() == 1));
+    // under stock-control version 1 the product is asked only when the company requires it
+    const bool produto = ordem.value(10).toInt() != 1 || ordem.value(9).toInt() == 1;
+    for (QWidget *w : {static_cast<QWidget *>(lblProduto), static_cast<QWidget *>(CODIGO_PRODUTO),
+                       static_cast<QWidget *>(DESCRICAO_PRODUTO)})
+        w->setVisible(produto);
     m_relacionaRecepcao = ordem.value(5).toInt() == 1;
     m_obrigaRecepcao = ordem.value(6).toInt() == 1;
     m_certificadoRecepcao = ordem.value(7).toInt() == 1;
@@ -480,7 +513,12 @@ void TF_ProgramacaoOrdemProducaoDetalheMateria::FormShow() {
     lblPecuarista->setVisible(MainTable->state() == db::DataSetState::Edit && !Valor("PECUARISTA").isNull());
     lblPecuarista->setText(Valor("PECUARISTA").toString());
     edtRecepcaoProdutoExit();
-    CODIGO_PRODUTO->setFocus();
+    if (pnlProcesso->isVisibleTo(this))
+        ID_PROCESSO->setFocus();
+    else if (produto)
+        CODIGO_PRODUTO->setFocus();
+    else
+        QUANTIDADE->setFocus();
     // Weighed on the deboning floor: only the quantity and new slaughter lots may still change.
     if (consultas_ordem::existePesagemDesossa(Valor("ID_ORDEM_PRODUCAO"))) {
         habilitaControles(pnlContainer, false);

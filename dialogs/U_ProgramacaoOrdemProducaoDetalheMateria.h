@@ -44,7 +44,7 @@ public:
     db::DBDateEdit *DATA_ABATE;
     db::DBMemo *OBSERVACAO;
     db::DBCheckBox *SOBRA, *IGNORA_PESAGEM_CONFERENCIA, *IGNORA_LEITURA_ETIQUETA;
-    QLabel *DESCRICAO_PRODUTO, *DESCRICAO_LOTE, *DESCRICAO_PROCEDENCIA, *lblValorizacaoCusto,
+    QLabel *lblProduto, *DESCRICAO_PRODUTO, *DESCRICAO_LOTE, *DESCRICAO_PROCEDENCIA, *lblValorizacaoCusto,
         *NOME_FORNECEDOR, *DESCRICAO_PROCESSO;
     // The receipt's cattle farmer, the captions that follow the receipt and the tracked product.
     QLabel *lblPecuarista, *lblSIF, *lblNumeroCertificado;

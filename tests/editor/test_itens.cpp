@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -31,8 +32,24 @@ void digita(QWidget *dlg, const char *campo, const QString &texto) {
     ASSERT_TRUE(e) << campo;
     e->setFocus();
     e->selectAll();
+    if (texto.isEmpty())
+        QTest::keyClick(e, Qt::Key_Backspace);
     QTest::keyClicks(e, texto);
     QTest::keyClick(e, Qt::Key_Tab);
+}
+// Chooses `texto` in a drop-down list with the arrow keys, as a planner does.
+void escolheNaLista(QComboBox *c, const QString &texto) {
+    const int alvo = c->findText(texto);
+    ASSERT_GE(alvo, 0) << texto.toStdString();
+    c->setFocus();
+    while (c->currentIndex() != alvo)
+        QTest::keyClick(c, c->currentIndex() < alvo ? Qt::Key_Down : Qt::Key_Up);
+}
+QStringList itensDaLista(const QComboBox *c) {
+    QStringList r;
+    for (int i = 0; i < c->count(); ++i)
+        r << c->itemText(i);
+    return r;
 }
 } // namespace
 
@@ -105,6 +122,20 @@ protected:
                        "limite_maximo_peso = 2, id_idioma = 1, id_parametro_lote = 1");
     static QVariant campo(Ed &ed, const char *c) {
         return ed.Q_ItemTabelaPCP->fieldByName(QString::fromLatin1(c)).value();
+    }
+    // Sale order 30 sells product 101 to a destination that controls counter-marks; its counter-mark
+    // "CM-ALFA" has item 11 on that product.
+    void ordemVendaComContraMarca() {
+        database->exec(R"(
+            insert into tavro_pec.destino_abate (id_destino_abate, sigla, descricao, exige_controle_contra_marca)
+                values (1, 'UE', 'União Europeia', 1);
+            insert into tavro_ven.ordem_venda (id_ordem_venda, codigo_empresa, descricao, id_destino_abate) values
+                (30, 1, 'OV Europa', 1);
+            insert into tavro_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, sequencial_produto,
+                quantidade, tipo_unidade) values (300, 30, 101, 1000, 'U');
+            insert into tavro_ven.ordem_venda_contra_marca values (1, 30, 'CM-ALFA');
+            insert into tavro_ven.ordem_venda_contra_marca_item values (11, 1, 300, 40);
+        )");
     }
     void item(int id, int ordem, int produto, const QString &extra = {}) {
         database->exec(
@@ -889,6 +920,7 @@ TEST_F(Itens, TheProcessAndTheStoragePlaceAreLookedUpWhereTheLineWorksAndStored)
 }
 
 TEST_F(Itens, ACustomerOrderGivesTheQuantityItStillWantsAndTheCounterMarkComesFromTheSaleOrder) {
+    ordemVendaComContraMarca();
     database->exec(R"(
         update tavro_pcp.parametros set utiliza_producao_encomenda = 1 where codigo_empresa = 1;
         update tavro_ven.produto set permite_producao_encomenda = 1 where sequencial_produto = 101;
@@ -898,14 +930,8 @@ TEST_F(Itens, ACustomerOrderGivesTheQuantityItStillWantsAndTheCounterMarkComesFr
         insert into tavro_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, quantidade,
             tipo_unidade_medida, produto_encomenda) values
             (1, 50, 101, 100, 'U', 1), (2, 51, 101, 100, 'U', 1), (3, 52, 101, 100, 'U', 1);
-        insert into tavro_pec.destino_abate (id_destino_abate, sigla, descricao, exige_controle_contra_marca)
-            values (1, 'UE', 'União Europeia', 1);
-        insert into tavro_ven.ordem_venda (id_ordem_venda, codigo_empresa, descricao, id_destino_abate) values
-            (30, 1, 'OV Europa', 1);
-        insert into tavro_ven.ordem_venda_item (id_ordem_venda_item, id_ordem_venda, sequencial_produto, quantidade,
-            tipo_unidade) values (300, 30, 101, 1000, 'U');
-        insert into tavro_ven.ordem_venda_contra_marca values (1, 30, 'CM-ALFA'), (2, 30, 'CM-BETA');
-        insert into tavro_ven.ordem_venda_contra_marca_item values (11, 1, 300, 40), (12, 2, null, 5);
+        insert into tavro_ven.ordem_venda_contra_marca values (2, 30, 'CM-BETA');
+        insert into tavro_ven.ordem_venda_contra_marca_item values (12, 2, null, 5);
     )");
     ordem(1, 1, "'2023-03-15'");
     ordem(2, 1, "'2023-03-16'");
@@ -959,6 +985,115 @@ TEST_F(Itens, ACustomerOrderGivesTheQuantityItStillWantsAndTheCounterMarkComesFr
                   "id_ov_contra_marca_item) "
                   "from tavro_pcp.item_tabela_pcp where id_item_tabela_pcp = 7"),
               QStringLiteral("50:40:CM-ALFA:11"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(Itens, TheCounterMarkButtonAsksForTheProductFirst) {
+    ordemVendaComContraMarca();
+    ordem(1, 1, "'2023-03-15'");
+    item(7, 1, 101, Valido + QStringLiteral(", id_ordem_venda = 30, tipo_unidade_medida = 'U'"));
+    const QString antes = sql("select row(i.*)::text from tavro_pcp.item_tabela_pcp i");
+    dialogo(1, 1, false, [&](Ed &ed, Dlg &d) {
+        ASSERT_TRUE(d.adicionarContraMarca->isEnabled());
+        // the product taken out keeps the sale order, and the button with it
+        digita(&d, "CODIGO_PRODUTO", QString());
+        ASSERT_TRUE(d.adicionarContraMarca->isEnabled());
+        bool pesquisou = false;
+        onNextModal(
+            [&](QWidget *w) {
+                pesquisou = true;
+                qobject_cast<QDialog *>(w)->reject();
+            },
+            &d);
+        const QPointer<QTimer> vigia = pendingModalWatchers().back();
+        messages.clear();
+        QTest::mouseClick(d.adicionarContraMarca, Qt::LeftButton);
+        QTest::qWait(30);
+        delete vigia.data();
+        EXPECT_FALSE(pesquisou) << "no counter-mark is offered without a product";
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.front().text, QStringLiteral("É Necessário informar o produto! "));
+        EXPECT_EQ(messages.front().icon, msg::Icon::Error);
+        EXPECT_TRUE(campo(ed, "ID_OV_CONTRA_MARCA_ITEM").isNull());
+        EXPECT_TRUE(campo(ed, "CONTRA_MARCA").isNull());
+    });
+    EXPECT_EQ(sql("select row(i.*)::text from tavro_pcp.item_tabela_pcp i"), antes);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// Lines 1 and 3 of the company and line 5 of the second company may take the item's production;
+// the order's own line, an inactive line, a line the user may not use and a line of a company the
+// user may not use may not.
+TEST_F(Itens, TheDestinationOrderIsChosenFromTheLinesTheUserMayUseAndTheirProcesses) {
+    database->exec(R"(
+        insert into tavro_fis.empresa (codigo_empresa, razao_social) values (3, 'Tres');
+        insert into tavro_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, tipo_processo) values
+            (5, 2, 'AA Outra Empresa', 'I'), (6, 1, 'E Sem Usuario', 'I'), (7, 3, 'F Alheia', 'I');
+        insert into tavro_pcp.usuario_linha_producao values (5, session_user), (7, session_user);
+        insert into tavro_pcp.processo values (2, 'Congelamento'), (3, 'Embalagem');
+        insert into tavro_pcp.linha_producao_processo (id_linha_producao_processo, id_linha_producao,
+            id_processo, sequencia, pesagem_entrada) values
+            (10, 1, 3, 1, 'A'), (11, 1, 2, 2, 'A'), (12, 3, 2, 1, 'A');
+    )");
+    ordem(1, 2, "'2023-03-15'");
+    item(7, 1, 101, Valido);
+    dialogo(1, 2, false, [&](Ed &ed, Dlg &d) {
+        d.PageControl1->setCurrentWidget(d.tsParametrosAdicionais);
+        QComboBox *linha = d.ID_LINHA_PRODUCAO_DESTINO, *processo = d.ID_PROCESSO_DESTINO;
+        EXPECT_EQ(linha->objectName(), QStringLiteral("ID_LINHA_PRODUCAO_DESTINO"));
+        EXPECT_EQ(processo->objectName(), QStringLiteral("ID_PROCESSO_DESTINO"));
+        EXPECT_FALSE(linha->isEnabled());
+        EXPECT_FALSE(processo->isEnabled());
+        auto *gera = d.findChild<QCheckBox *>(QStringLiteral("GERA_CONSUMO_AUTO_OP_DESTINO"));
+        gera->setFocus();
+        QTest::keyClick(gera, Qt::Key_Space);
+        ASSERT_TRUE(linha->isEnabled());
+        EXPECT_TRUE(processo->isEnabled());
+        EXPECT_EQ(itensDaLista(linha), (QStringList{QStringLiteral("A Desossa"), QStringLiteral("C Miudos"),
+                                                    QStringLiteral("AA Outra Empresa")}));
+        EXPECT_EQ(processo->count(), 0) << "no line chosen yet";
+        // each line chosen offers its own processes, in the line's sequence
+        escolheNaLista(linha, QStringLiteral("C Miudos"));
+        EXPECT_EQ(itensDaLista(processo), QStringList{QStringLiteral("Congelamento")});
+        escolheNaLista(linha, QStringLiteral("A Desossa"));
+        EXPECT_EQ(itensDaLista(processo),
+                  (QStringList{QStringLiteral("Embalagem"), QStringLiteral("Congelamento")}));
+        escolheNaLista(processo, QStringLiteral("Congelamento"));
+        EXPECT_EQ(campo(ed, "ID_LINHA_PRODUCAO_DESTINO").toInt(), 1);
+        EXPECT_EQ(campo(ed, "ID_PROCESSO_DESTINO").toInt(), 2);
+        grava(d);
+    });
+    const QString destino = QStringLiteral(
+        "select concat_ws(':', gera_consumo_auto_op_destino, coalesce(id_linha_producao_destino, 0), "
+        "coalesce(id_processo_destino, 0)) from tavro_pcp.item_tabela_pcp where id_item_tabela_pcp = 7");
+    EXPECT_EQ(sql(destino), QStringLiteral("1:1:2"));
+
+    // opened again, the lists show the stored destination; unticked, the destination goes on store
+    dialogo(1, 2, false, [&](Ed &, Dlg &d) {
+        d.PageControl1->setCurrentWidget(d.tsParametrosAdicionais);
+        EXPECT_TRUE(d.ID_LINHA_PRODUCAO_DESTINO->isEnabled());
+        EXPECT_EQ(d.ID_LINHA_PRODUCAO_DESTINO->currentText(), QStringLiteral("A Desossa"));
+        EXPECT_EQ(d.ID_PROCESSO_DESTINO->currentText(), QStringLiteral("Congelamento"));
+        auto *gera = d.findChild<QCheckBox *>(QStringLiteral("GERA_CONSUMO_AUTO_OP_DESTINO"));
+        gera->setFocus();
+        QTest::keyClick(gera, Qt::Key_Space);
+        EXPECT_FALSE(d.ID_LINHA_PRODUCAO_DESTINO->isEnabled());
+        EXPECT_FALSE(d.ID_PROCESSO_DESTINO->isEnabled());
+        grava(d);
+    });
+    EXPECT_EQ(sql(destino), QStringLiteral("0:0:0"));
+
+    // a locked item (internal labels printed) shows the destination it stores and changes none of it
+    database->exec("update tavro_pcp.item_tabela_pcp set gera_consumo_auto_op_destino = 1, "
+                   "id_linha_producao_destino = 3, id_processo_destino = 2 where id_item_tabela_pcp = 7;"
+                   "insert into tavro_pcp.impressao_etiqueta_interna values (1, 7, now(), 1)");
+    dialogo(1, 2, false, [&](Ed &, Dlg &d) {
+        EXPECT_EQ(d.ID_LINHA_PRODUCAO_DESTINO->currentText(), QStringLiteral("C Miudos"));
+        EXPECT_EQ(d.ID_PROCESSO_DESTINO->currentText(), QStringLiteral("Congelamento"));
+        EXPECT_FALSE(d.ID_LINHA_PRODUCAO_DESTINO->isEnabled());
+        EXPECT_FALSE(d.ID_PROCESSO_DESTINO->isEnabled());
+        EXPECT_FALSE(d.findChild<QWidget *>(QStringLiteral("GERA_CONSUMO_AUTO_OP_DESTINO"))->isEnabled());
+    });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 

@@ -998,6 +998,91 @@ TEST_F(MateriaPrima, TheLabelLotOptionIsImposedOrLeftAsTheLineSays) {
 }
 
 // The code fields look up by F3, F4 or their button; the chosen row runs the field's check.
+// Under stock-control version 1 the product is asked only when the company requires it; the line
+// is then stored without one, its plate with the mask's dash.
+TEST_F(MateriaPrima, TheProductIsAskedAsTheStockControlVersionAndTheCompanySay) {
+    const struct {
+        int versao, exige;
+        bool produto;
+    } casos[] = {{2, 0, true}, {1, 1, true}, {1, 0, false}};
+    for (const auto &c : casos) {
+        database->exec(QStringLiteral("update tavro.config_tavro set versao_controle_estoque = %1;"
+                                      "update tavro_pcp.parametros set exige_produto_materia_prima_op = %2 "
+                                      "where codigo_empresa = 1")
+                           .arg(c.versao)
+                           .arg(c.exige));
+        edita(1, 1, [&](Ed &ed) {
+            ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+            EXPECT_EQ(gravaMateria(
+                          ed, ed.b_incluiMateriaPrima,
+                          [&](Materia &d) {
+                              for (const char *nome :
+                                   {"lblProduto", "CODIGO_PRODUTO", "btnCODIGO_PRODUTO", "DESCRICAO_PRODUTO"})
+                                  EXPECT_EQ(d.findChild<QWidget *>(QString::fromLatin1(nome))->isVisible(),
+                                            c.produto)
+                                      << nome << ' ' << c.versao << ' ' << c.exige;
+                              EXPECT_EQ(d.focusWidget(),
+                                        c.produto ? static_cast<QWidget *>(d.CODIGO_PRODUTO) : d.QUANTIDADE)
+                                  << c.versao << ' ' << c.exige;
+                              digita(&d, "QUANTIDADE", QStringLiteral("7"));
+                              digita(&d, "NUMERO_LOTE_PRODUCAO", QStringLiteral("100"));
+                              digita(&d, "ID_PROCEDENCIA", QStringLiteral("1"));
+                              digita(&d, "DATA_ABATE", QStringLiteral("05/03/2024"));
+                              digita(&d, "PLACA", QStringLiteral("abc1d23"));
+                          }),
+                      !c.produto)
+                << textos().join(u'|').toStdString();
+        });
+        if (c.produto) {
+            EXPECT_TRUE(textos().contains(QStringLiteral("É Necessário Informar o Produto!")))
+                << c.versao << ' ' << c.exige;
+            EXPECT_EQ(linhas(), QString()) << "a refused line is not stored";
+        }
+        messages.clear();
+    }
+    EXPECT_EQ(sql("select concat_ws(':', id_tabela_pcp, coalesce(sequencial_produto, 0), quantidade, placa) "
+                  "from tavro_pcp.ordem_producao"),
+              QStringLiteral("1:0:7:ABC-1D23"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A reprocessing order under the production workflow takes no new line from the dialog.
+TEST_F(MateriaPrima, TheWorkflowKeepsNovoClosedOnAReprocessingOrder) {
+    database->exec(R"(
+        insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, sequencial_produto,
+            quantidade) values (1, 1, 1, 90, 3);
+    )");
+    const struct {
+        const char *operacao, *situacao;
+        int workflow;
+        bool novo;
+    } casos[] = {{"R", "A", 1, false}, {"R", "P", 1, false}, {"R", "A", 0, true}, {"P", "A", 1, true}};
+    for (const auto &c : casos) {
+        database->exec(QStringLiteral("update tavro.config_tavro set utiliza_wf_producao = %1;"
+                                      "update tavro_pcp.tabela_pcp set operacao = '%2', situacao = '%3' "
+                                      "where id_tabela_pcp = 1")
+                           .arg(c.workflow)
+                           .arg(QString::fromLatin1(c.operacao), QString::fromLatin1(c.situacao)));
+        edita(1, 1, [&](Ed &ed) {
+            ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
+            bool abriu = false;
+            onNextModal(
+                [&](QWidget *w) {
+                    abriu = true;
+                    auto &d = static_cast<Materia &>(*w);
+                    EXPECT_EQ(d.B_Novo->isEnabled(), c.novo) << c.operacao << c.situacao << c.workflow;
+                    EXPECT_TRUE(d.B_Grava->isEnabled());
+                    d.reject();
+                },
+                &ed);
+            QTest::mouseClick(ed.b_alteraMateriaPrima, Qt::LeftButton);
+            EXPECT_TRUE(abriu) << c.operacao << c.situacao << c.workflow;
+        });
+    }
+    EXPECT_EQ(linhas(), QStringLiteral("1:90:3"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 TEST_F(MateriaPrima, TheCodeFieldsLookUpByKeyOrButton) {
     edita(1, 1, [&](Ed &ed) {
         ed.PageControl1->setCurrentWidget(ed.tsMateriaPrima);
@@ -1037,10 +1122,13 @@ TEST_F(MateriaPrima, TheCodeFieldsLookUpByKeyOrButton) {
                 << "no stages on the line";
             digita(&d, "QUANTIDADE", QStringLiteral("6"));
             digita(&d, "DATA_ABATE", QStringLiteral("05/03/2024"));
+            // a plate typed and taken out again is no plate, not the mask's dash
+            digita(&d, "PLACA", QStringLiteral("x"));
+            digita(&d, "PLACA", QString());
         })) << textos().join(u'|').toStdString();
     });
     EXPECT_EQ(sql("select sequencial_produto || ':' || id_parametro_lote || ':' || id_procedencia || ':' || "
-                  "quantidade from tavro_pcp.ordem_producao"),
-              QStringLiteral("90:1:1:6"));
+                  "quantidade || ':' || coalesce(placa, '<null>') from tavro_pcp.ordem_producao"),
+              QStringLiteral("90:1:1:6:<null>"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
