@@ -140,14 +140,17 @@ int main(int argc, char **argv) {
     compara(
         "inputs", insumos,
         QStringLiteral(
-            "select n.id_item_tabela_pcp_insumo, n.sequencial_produto, p.codigo_produto, p.descricao,\n"
-            "       n.codigo_material, m.nome, n.codigo_unidade_medida, n.descartar, n.requisicao, "
+            "select n.id_item_tabela_pcp_insumo, n.id_tabela_pcp, p.codigo_produto || ' - ' || p.descricao,\n"
+            "       p.codigo_produto, p.descricao, n.sequencial_produto, n.codigo_material || ' - ' || "
+            "m.nome,\n"
+            "       m.nome, n.codigo_material, n.codigo_unidade_medida, n.descartar, n.requisicao, "
             "n.origem,\n"
             "       n.especie, n.codigo_almoxarifado, n.codigo_objeto_custo, "
             "n.codigo_almoxarifado_anterior,\n"
             "       n.codigo_objeto_custo_anterior, n.permite_alteracao, n.consumo_previsto,\n"
             "       n.consumo_teorico, n.consumo_real, n.codigo_conta_contabil, n.usuario, n.data_criacao,\n"
-            "       n.insumo_rastreado, coalesce(n.id_processo, i.id_processo), ps.descricao, lpp.sequencia\n"
+            "       n.insumo_rastreado, coalesce(n.id_processo, i.id_processo),\n"
+            "       lpp.sequencia || ' - ' || ps.descricao, ps.descricao, t.id_linha_producao, 0\n"
             "  from tavro_pcp.item_tabela_pcp_insumo n\n"
             "  join tavro_pcp.tabela_pcp t on t.id_tabela_pcp = n.id_tabela_pcp\n"
             "  join tavro_mat.material m on m.codigo_material = n.codigo_material\n"
@@ -161,19 +164,22 @@ int main(int argc, char **argv) {
             "         on lpp.id_linha_producao = t.id_linha_producao and lpp.id_processo = ps.id_processo\n"
             " where n.id_tabela_pcp = :id and n.id_tabela_pcp_encerramento is null\n"
             "union all\n"
-            "select 0, n.sequencial_produto, p.codigo_produto, p.descricao, n.codigo_material, m.nome,\n"
-            "       n.codigo_unidade_medida, n.descartar, n.requisicao, n.origem, n.especie,\n"
-            "       n.codigo_almoxarifado, n.codigo_objeto_custo, n.codigo_almoxarifado_anterior,\n"
+            "select 0, n.id_tabela_pcp, p.codigo_produto || ' - ' || p.descricao, p.codigo_produto,\n"
+            "       p.descricao, n.sequencial_produto, n.codigo_material || ' - ' || m.nome, m.nome,\n"
+            "       n.codigo_material, n.codigo_unidade_medida, n.descartar, n.requisicao, n.origem,\n"
+            "       n.especie, n.codigo_almoxarifado, n.codigo_objeto_custo, "
+            "n.codigo_almoxarifado_anterior,\n"
             "       n.codigo_objeto_custo_anterior, n.permite_alteracao, sum(n.consumo_previsto),\n"
-            "       sum(n.consumo_teorico), sum(n.consumo_real), max(n.codigo_conta_contabil), "
-            "max(n.usuario),\n"
-            "       max(n.data_criacao), max(n.insumo_rastreado), max(n.id_processo), null, null\n"
+            "       sum(n.consumo_teorico), sum(n.consumo_real), max(n.codigo_conta_contabil),\n"
+            "       max(n.usuario), max(n.data_criacao), max(n.insumo_rastreado), max(n.id_processo),\n"
+            "       null, null, t.id_linha_producao, 0\n"
             "  from tavro_pcp.item_tabela_pcp_insumo n\n"
+            "  join tavro_pcp.tabela_pcp t on t.id_tabela_pcp = n.id_tabela_pcp\n"
             "  join tavro_mat.material m on m.codigo_material = n.codigo_material\n"
             "  left join tavro_ven.produto p on p.sequencial_produto = n.sequencial_produto\n"
             " where n.id_tabela_pcp = :id and n.id_tabela_pcp_encerramento is not null\n"
-            " group by 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16\n"
-            " order by 19 desc nulls last, 1"),
+            " group by 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 30\n"
+            " order by 22 desc nulls last, 1"),
         QStringLiteral("select * from tavro_pcp.item_tabela_pcp_insumo where id_tabela_pcp = :id"), id);
 
     // The regeneration as the editor runs it, on the order's row; each run is taken back.
