@@ -381,7 +381,9 @@ void DataSet::close() {
     if (!active())
         return;
     fire(BeforeClose);
-    m_spare.swap(m_rows);
+    // In-memory rows may hold anything a caller put there: they go at once, on this thread.
+    if (!m_query.text().trimmed().isEmpty())
+        m_spare.swap(m_rows);
     m_rows.clear();
     if (!m_spare.empty())
         QMetaObject::invokeMethod(
