@@ -9,6 +9,7 @@
 #include "platform/db/Transaction.h"
 #include "session/U_TAVRO.h"
 
+#include <QScopeGuard>
 #include <cmath>
 
 namespace programacao {
@@ -212,6 +213,8 @@ void CicloOrdem::FecharClick() {
     FimDoPercurso fim{m_janela};
     // whether the ERP is integrated is read once for the walk
     const bool erp = IntegracaoProtheusAtiva();
+    m_fechandoMarcadas = true;
+    const auto fimMarcadas = qScopeGuard([this] { m_fechandoMarcadas = false; });
     for (int i = 0; i < marcadas.size(); ++i) {
         if (!m_janela.Progresso(i, int(marcadas.size()), marcadas[i]))
             break; // the orders already done stay done
@@ -318,7 +321,8 @@ bool CicloOrdem::FecharReabrirOPOriginal(const Ordem &o, QChar operacao) {
         m_janela.DefineLegendaFechar(legenda);
         throw;
     }
-    m_janela.DefineLegendaFechar(LegendaFechar(m_db, id, o.parcial));
+    if (!m_fechandoMarcadas)
+        m_janela.DefineLegendaFechar(LegendaFechar(m_db, id, o.parcial));
     return true;
 }
 

@@ -112,6 +112,8 @@ private:
     db::Database &m_db;
     db::DataSet &m_ordens;
     ICicloJanela &m_janela;
+    // Inside "&Fechar"'s walk the caption is set once, by the window, when the walk ends.
+    bool m_fechandoMarcadas = false;
 };
 
 } // namespace programacao
