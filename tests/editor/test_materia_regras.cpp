@@ -244,8 +244,9 @@ TEST(MateriaPrimaRegras, DeletingALineNeedsItsLinksAndWeighingsGone) {
         const auto antes = ValidaAntesDeExcluir(f);
         const auto exclusao = ValidaExclusao(f);
         EXPECT_EQ(antes ? antes->texto : QString(), QString::fromUtf8(c.antes));
-        if (antes)
+        if (antes) {
             EXPECT_EQ(antes->titulo, QString::fromUtf8(c.titulo));
+        }
         EXPECT_EQ(exclusao ? exclusao->texto : QString(), QString::fromUtf8(c.exclusao));
     }
 }
@@ -307,8 +308,9 @@ TEST(MateriaPrimaRegras, InputStoreRulesInTheirOrder) {
         const auto r = ValidaInsumo(i, f, s);
         EXPECT_EQ(r ? r->texto : QString(), QString::fromUtf8(c.texto));
         EXPECT_EQ(s.cancela, c.cancela) << c.texto;
-        if (!r)
+        if (!r) {
             EXPECT_EQ(s.conta.toInt(), 3102);
+        }
     }
     // the line's own account comes first; a cost object of 0 is stored as none
     Insumo i = base();

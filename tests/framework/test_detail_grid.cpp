@@ -178,9 +178,10 @@ TEST_F(DetailGrid, ReadOnlyModeForAUserWhoMayNotUpdate) {
             EXPECT_EQ(b->isEnabled(), b->objectName() == QStringLiteral("B_Sair"))
                 << b->objectName().toStdString();
         for (QAction *a : w.findChildren<QAction *>())
-            if (!a->objectName().isEmpty())
+            if (!a->objectName().isEmpty()) {
                 EXPECT_EQ(a->isEnabled(), a->objectName() == QStringLiteral("Sair1"))
                     << a->objectName().toStdString();
+            }
         EXPECT_EQ(w.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
         const QModelIndex cell = w.grid->model()->index(0, 1);
         EXPECT_FALSE(w.grid->model()->flags(cell) & Qt::ItemIsEditable);

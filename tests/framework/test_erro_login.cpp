@@ -202,8 +202,9 @@ TEST_F(Login, ProvesThePasswordWithASessionOfItsOwn) {
         dlg.Edit2->setText(c.password);
         EXPECT_EQ(dlg.ProvaSenha(), c.ok);
         EXPECT_FALSE(QSqlDatabase::contains(QString::fromLatin1(TCF_Login::Database_Login)));
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(dlg.UsuarioLogin(), QStringLiteral("supervisor"));
+        }
     }
     EXPECT_EQ(dlg.Edit2->echoMode(), QLineEdit::Password);
     // The host's own session is untouched.

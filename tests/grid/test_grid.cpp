@@ -352,7 +352,8 @@ TEST_F(GridTest, BuiltInTextsArePortugueseWithoutATranslationFile) {
     EXPECT_EQ(g.noDataText(), QString("<Sem dados para exibir>"));
     g.setGroupByBoxVisible(true);
     const QString box = g.findChild<QLabel *>("groupByBox")->text();
-    for (const QString &english : {"No data", "Drag", "group by"}) {
+    for (const QLatin1String english :
+         {QLatin1String("No data"), QLatin1String("Drag"), QLatin1String("group by")}) {
         EXPECT_FALSE(g.noDataText().contains(english, Qt::CaseInsensitive));
         EXPECT_FALSE(box.contains(english, Qt::CaseInsensitive)) << box.toStdString();
     }

@@ -227,8 +227,9 @@ TEST_F(SchedulingReport, PrintShowsTheSheetInThePreviewAndReadsTheLogoOncePerWin
         });
         window->LocalizaOrdem(10, 0);
         // On the week planner the order buttons act on the item the planner chose.
-        if (window->PageControl1->currentWidget() == window->TabProgramada)
+        if (window->PageControl1->currentWidget() == window->TabProgramada) {
             EXPECT_TRUE(escolheItem(10));
+        }
         window->B_Print->click();
         EXPECT_EQ(pages, 1);
         return seen;
