@@ -1,6 +1,7 @@
 // A word search in the shared lookup over 100,000 products, beside the same statement run bare.
 #include "framework/C_PesquisaGlobal5.h"
 #include "host/Module.h"
+#include "platform/db/DataSet.h"
 
 #include "bench/BenchSupport.h"
 
@@ -12,7 +13,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -70,7 +70,7 @@ int main(int argc, char **argv) {
         rows = d.Query->recordCount();
         const QStringList text = d.Query->sql();
         // the dropped rows freed by a worker are not the bare run's cost
-        QThreadPool::globalInstance()->waitForDone();
+        db::DataSet::waitForFreedRows();
 
         // Bare: the same text and value through QSqlQuery, every value read.
         t.restart();

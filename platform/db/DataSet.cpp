@@ -397,6 +397,22 @@ void DataSet::close() {
     fire(AfterClose);
 }
 
+namespace {
+// The library's own worker: its destructor waits for the rows being freed, so the module's code
+// is never unloaded under it (the host's global pool may outlive the library).
+struct Liberacao : QThreadPool {
+    Liberacao() { setMaxThreadCount(1); }
+};
+QThreadPool &liberacao() {
+    static Liberacao pool;
+    return pool;
+}
+} // namespace
+
+void DataSet::waitForFreedRows() {
+    liberacao().waitForDone();
+}
+
 void DataSet::dropSpare() {
     // Freeing a large list (a lookup narrowed from 100,000 rows) costs as much as reading the new
     // one: a worker does it, so the rows show at once. Statement rows hold plain values only.
@@ -407,7 +423,7 @@ void DataSet::dropSpare() {
     }
     auto rows = std::make_shared<std::vector<Row>>(std::move(m_spare));
     m_spare = {};
-    QThreadPool::globalInstance()->start([rows] { rows->clear(); });
+    liberacao().start([rows] { rows->clear(); });
 }
 
 void DataSet::emitReset() {

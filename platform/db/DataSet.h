@@ -257,6 +257,9 @@ public:
     // Drops every event handler and listener (an owner being destroyed).
     void clearEvents();
 
+    // Waits until the rows a reload handed to the worker are freed (before timing other work).
+    static void waitForFreedRows();
+
 Q_SIGNALS:
     // For views; not emitted while controls are disabled (reset follows the enable).
     void reset();

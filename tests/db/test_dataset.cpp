@@ -10,7 +10,6 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -469,7 +468,7 @@ TEST_F(DataSetTest, ReopenShowsOnlyTheNewStatementsRows) {
     ds->close();
     ds->setSql("select g, 'y' || g from generate_series(7, 8) g order by g");
     ds->open();
-    QThreadPool::globalInstance()->waitForDone();
+    db::DataSet::waitForFreedRows();
     ASSERT_EQ(ds->recordCount(), 2);
     EXPECT_EQ(ds->value(0, 1).toString() + ds->value(1, 1).toString(), QStringLiteral("y7y8"));
     EXPECT_EQ(ds->value(1, 0).toInt(), 8);
