@@ -6,6 +6,10 @@
 #include "host/Module.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Query.h"
+
+#include <QVariant>
 
 namespace bench {
 
@@ -21,6 +25,23 @@ inline bool openModule(QSqlDatabase *session, msg::Button answer) {
     guard::setHandler(
         [](std::exception_ptr e) { std::fprintf(stderr, "error: %s\n", qPrintable(guard::messageOf(e))); });
     return true;
+}
+
+// Every value of every row of an open query read into `into`, as a list keeps them; the rows.
+inline int readAll(db::Query &q, std::vector<QVariant> &into) {
+    const int cols = q.fieldCount();
+    int rows = 0;
+    for (; !q.eof(); q.next(), ++rows)
+        for (int c = 0; c < cols; ++c)
+            into.push_back(q.value(c));
+    return rows;
+}
+
+// Every value of every row of a dataset read into `into`, as a grid reads them.
+inline void readAll(const db::DataSet &ds, std::vector<QVariant> &into) {
+    for (int r = 0; r < ds.recordCount(); ++r)
+        for (int c = 0; c < ds.fieldCount(); ++c)
+            into.push_back(ds.value(r, c));
 }
 
 } // namespace bench

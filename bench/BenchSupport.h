@@ -1,6 +1,7 @@
 #pragma once
 
 // What every benchmark does the same way: the session on the benchmark database and the median.
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <algorithm>
@@ -8,6 +9,11 @@
 #include <vector>
 
 namespace bench {
+
+// Milliseconds since `t` started.
+inline double ms(const QElapsedTimer &t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
 
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

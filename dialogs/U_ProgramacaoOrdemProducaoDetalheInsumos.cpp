@@ -30,9 +30,7 @@ TF_ProgramacaoOrdemProducaoDetalheInsumos::TF_ProgramacaoOrdemProducaoDetalheIns
         edit->setObjectName(QString::fromLatin1(nome));
         edit->setDataSource(m_fonte);
         edit->setDataField(QString::fromLatin1(campo));
-        botao = new QToolButton(ClientArea);
-        botao->setObjectName(QString::fromLatin1(nomeBotao));
-        botao->setText(QStringLiteral("..."));
+        botao = BotaoPesquisa(ClientArea, QString::fromLatin1(nomeBotao));
         descricao = new QLabel(ClientArea);
         auto *lbl = new QLabel(rotulo, ClientArea);
         lbl->setBuddy(edit);

@@ -178,9 +178,7 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(Q
         f->addRow(lbl, h);
     };
     auto botao = [this](const char *nome) {
-        auto *b = new QToolButton(ClientArea);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setText(QStringLiteral("..."));
+        QToolButton *b = ::BotaoPesquisa(ClientArea, QString::fromLatin1(nome));
         m_botoes << b;
         return b;
     };
@@ -572,6 +570,10 @@ QVariant TF_ProgramacaoOrdemProducaoDetalheItem::V(const char *campo) const {
     return f ? f->value() : QVariant();
 }
 
+QVariant TF_ProgramacaoOrdemProducaoDetalheItem::DaOrdem(const char *coluna, const QVariant &semOrdem) const {
+    return Ordem ? Ordem(QString::fromLatin1(coluna)) : semOrdem;
+}
+
 void TF_ProgramacaoOrdemProducaoDetalheItem::Altera(const char *campo, const QVariant &valor) {
     if (db::Field *f = Item().findField(QString::fromLatin1(campo)))
         f->setValue(valor);
@@ -603,13 +605,12 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Abertura() {
     if (!m_fonte || !m_fonte->dataSet())
         return;
     db::DataSet &it = Item();
-    auto o = [this](const char *c) { return Ordem ? Ordem(QString::fromLatin1(c)) : QVariant(); };
-    const double ov = numeroOuZero(o("ID_ORDEM_VENDA")) != 0 ? numeroOuZero(o("ID_ORDEM_VENDA"))
-                                                             : numeroOuZero(V("ID_ORDEM_VENDA"));
+    const double ov = numeroOuZero(DaOrdem("ID_ORDEM_VENDA")) != 0 ? numeroOuZero(DaOrdem("ID_ORDEM_VENDA"))
+                                                                   : numeroOuZero(V("ID_ORDEM_VENDA"));
     db::Query q(DataBase());
     q.setSql(QString::fromUtf8(SqlAbertura));
-    q.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), o("ID_LINHA_PRODUCAO"));
-    q.params().setFloat(QStringLiteral("ID_TABELA_PCP"), o("ID_TABELA_PCP"));
+    q.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), DaOrdem("ID_LINHA_PRODUCAO"));
+    q.params().setFloat(QStringLiteral("ID_TABELA_PCP"), DaOrdem("ID_TABELA_PCP"));
     q.params().setFloat(QStringLiteral("CODIGO_EMPRESA"), V("CODIGO_EMPRESA"));
     q.params().setFloat(QStringLiteral("ID_ORDEM_VENDA"), ov == 0 ? QVariant() : QVariant(ov));
     q.params().setFloat(QStringLiteral("SEQUENCIAL_PRODUTO"), V("SEQUENCIAL_PRODUTO"));
@@ -621,15 +622,15 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::Abertura() {
     auto d = [&q](const char *c) { return numeroOuZero(q.value(QString::fromLatin1(c))); };
 
     item_abertura::Entrada e;
-    e.situacaoOrdem = o("SITUACAO").toString();
-    e.operacaoOrdem = o("OPERACAO").toString();
-    e.liberado = numeroOuZero(o("LIBERADO")) == 1;
-    e.ordemTemOrdemVenda = numeroOuZero(o("ID_ORDEM_VENDA")) != 0;
-    e.dataProducaoIgualProgramacao = numeroOuZero(o("DATA_PRODUCAO_IGUAL_PROGRAM")) != 0;
-    e.possuiEtapasProducao = numeroOuZero(o("POSSUI_ETAPAS_PRODUCAO")) == 1;
-    e.habilitadoUE = o("HABILITADO_UE").toBool();
-    e.tipoProcesso = o("TIPO_PROCESSO").toString();
-    e.sifMateriaPrima = numeroOuZero(o("SIF_MATERIA_PRIMA")) != 0;
+    e.situacaoOrdem = DaOrdem("SITUACAO").toString();
+    e.operacaoOrdem = DaOrdem("OPERACAO").toString();
+    e.liberado = numeroOuZero(DaOrdem("LIBERADO")) == 1;
+    e.ordemTemOrdemVenda = numeroOuZero(DaOrdem("ID_ORDEM_VENDA")) != 0;
+    e.dataProducaoIgualProgramacao = numeroOuZero(DaOrdem("DATA_PRODUCAO_IGUAL_PROGRAM")) != 0;
+    e.possuiEtapasProducao = numeroOuZero(DaOrdem("POSSUI_ETAPAS_PRODUCAO")) == 1;
+    e.habilitadoUE = DaOrdem("HABILITADO_UE").toBool();
+    e.tipoProcesso = DaOrdem("TIPO_PROCESSO").toString();
+    e.sifMateriaPrima = numeroOuZero(DaOrdem("SIF_MATERIA_PRIMA")) != 0;
     e.ordemTemItens = d("itens") > 0;
     e.cadastroProdutoSuprimento = d("cad_suprimento") == 1;
     e.workflowProducao = d("workflow") == 1;
@@ -765,8 +766,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::habilitaGeraConsumoAutomaticoOutraO
         abreProcessosDestino(V("ID_LINHA_PRODUCAO_DESTINO"));
         Q_LinhaProducaoDestino->close();
         Q_LinhaProducaoDestino->params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"),
-                                                  Ordem ? Ordem(QStringLiteral("ID_LINHA_PRODUCAO"))
-                                                        : QVariant());
+                                                  DaOrdem("ID_LINHA_PRODUCAO"));
         Q_LinhaProducaoDestino->open();
     } else {
         Q_LinhaProducaoDestino->close();
@@ -870,10 +870,8 @@ bool TF_ProgramacaoOrdemProducaoDetalheItem::eventFilter(QObject *watched, QEven
 
 QToolButton *TF_ProgramacaoOrdemProducaoDetalheItem::BotaoPesquisa(const char *coluna,
                                                                    std::function<void()> abre) {
-    auto *b = new QToolButton(ClientArea);
-    b->setObjectName(QStringLiteral("btn") + QString::fromLatin1(coluna));
-    b->setText(QStringLiteral("..."));
-    connect(b, &QToolButton::clicked, this, [abre] { guard::run(abre); });
+    QToolButton *b =
+        ::BotaoPesquisa(ClientArea, QStringLiteral("btn") + QString::fromLatin1(coluna), std::move(abre));
     m_botoes << b;
     return b;
 }
@@ -991,8 +989,7 @@ double TF_ProgramacaoOrdemProducaoDetalheItem::buscaOrdemVendaProduto(const QVar
         "   and coalesce(o.situacao_conclusao_expedicao, '0') = '0'\n"
         "   and (:CODIGO_EMPRESA = 0 or o.codigo_empresa is null or o.codigo_empresa = :CODIGO_EMPRESA)"));
     q.params().setFloat(QStringLiteral("SEQUENCIAL_PRODUTO"), sequencialProduto);
-    q.params().setFloat(QStringLiteral("CODIGO_EMPRESA"),
-                        Ordem ? Ordem(QStringLiteral("EMPRESA_FILTRO_OV")) : QVariant(0));
+    q.params().setFloat(QStringLiteral("CODIGO_EMPRESA"), DaOrdem("EMPRESA_FILTRO_OV", QVariant(0)));
     q.open();
     return !q.eof() && q.value(1).toInt() == 1 ? q.value(0).toDouble() : 0;
 }
@@ -1007,8 +1004,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_PRODUTOExit() {
     p.setSql(QString::fromUtf8(SqlProduto));
     p.params().setText(QStringLiteral("CODIGO_PRODUTO"), codigo);
     p.params().setFloat(QStringLiteral("CODIGO_EMPRESA"), V("CODIGO_EMPRESA"));
-    p.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"),
-                        Ordem ? Ordem(QStringLiteral("ID_LINHA_PRODUCAO")) : QVariant());
+    p.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), DaOrdem("ID_LINHA_PRODUCAO"));
     p.open();
     if (p.eof()) {
         for (const char *c :
@@ -1118,7 +1114,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_PRODUTOExit() {
 void TF_ProgramacaoOrdemProducaoDetalheItem::NUMERO_LOTEExit() {
     if (!Item().editing())
         return;
-    const QString op = Ordem ? Ordem(QStringLiteral("OPERACAO")).toString() : QStringLiteral("P");
+    const QString op = DaOrdem("OPERACAO", QStringLiteral("P")).toString();
     db::Query q(DataBase());
     q.setSql(QStringLiteral("select id_parametro_lote, descricao from tavro_pcp.parametro_lote\n"
                             " where numero_lote = :NUMERO_LOTE and codigo_empresa = :CODIGO_EMPRESA\n"
@@ -1127,7 +1123,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::NUMERO_LOTEExit() {
     q.params().setFloat(QStringLiteral("NUMERO_LOTE"),
                         vazio(V("NUMERO_LOTE")) ? QVariant() : V("NUMERO_LOTE"));
     q.params().setFloat(QStringLiteral("CODIGO_EMPRESA"),
-                        Ordem ? Ordem(QStringLiteral("CODIGO_EMPRESA_LINHA")) : V("CODIGO_EMPRESA"));
+                        DaOrdem("CODIGO_EMPRESA_LINHA", V("CODIGO_EMPRESA")));
     q.params().setText(QStringLiteral("OPERACAO"), op == u"P"   ? QStringLiteral("PR")
                                                    : op == u"R" ? QStringLiteral("RP")
                                                                 : QStringLiteral("RC"));
@@ -1179,8 +1175,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::ID_ORDEM_VENDAExit() {
         " order by oi.id_ordem_venda_item limit 1"));
     q.params().setFloat(QStringLiteral("ID_ORDEM_VENDA"), V("ID_ORDEM_VENDA"));
     q.params().setFloat(QStringLiteral("SEQUENCIAL_PRODUTO"), V("SEQUENCIAL_PRODUTO"));
-    q.params().setFloat(QStringLiteral("CODIGO_EMPRESA"),
-                        Ordem ? Ordem(QStringLiteral("EMPRESA_FILTRO_OV")) : QVariant(0));
+    q.params().setFloat(QStringLiteral("CODIGO_EMPRESA"), DaOrdem("EMPRESA_FILTRO_OV", QVariant(0)));
     q.open();
     if (q.eof()) {
         msg::error(QStringLiteral("Produto inexistente nesta ordem de venda !"));
@@ -1263,7 +1258,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::testeiraDoProduto(const QVariant &l
                                                                const QVariant &existeMaterial,
                                                                const QVariant &ativoMaterial,
                                                                const QVariant &descricaoMaterial) {
-    const QVariant ovDaOrdem = Ordem ? Ordem(QStringLiteral("ID_ORDEM_VENDA")) : QVariant();
+    const QVariant ovDaOrdem = DaOrdem("ID_ORDEM_VENDA");
     if (numeroOuZero(ovDaOrdem) != 0) {
         db::Query q(DataBase());
         q.setSql(
@@ -1449,14 +1444,18 @@ double TF_ProgramacaoOrdemProducaoDetalheItem::QuantidadeProduzirEncomenda(
     return q.value(0).toDouble();
 }
 
+void TF_ProgramacaoOrdemProducaoDetalheItem::exigeProdutoDoPedido() {
+    if (numeroOuZero(V("SEQUENCIAL_PRODUTO")) != 0)
+        return;
+    msg::error(QStringLiteral("Atenção! É necessário informar o campo Produto!"));
+    Foca(QStringLiteral("CODIGO_PRODUTO"));
+    Abort();
+}
+
 void TF_ProgramacaoOrdemProducaoDetalheItem::PesquisaPedido() {
     if (!btnSEQUENCIAL_PEDIDO->isEnabled())
         return;
-    if (numeroOuZero(V("SEQUENCIAL_PRODUTO")) == 0) {
-        msg::error(QStringLiteral("Atenção! É necessário informar o campo Produto!"));
-        Foca(QStringLiteral("CODIGO_PRODUTO"));
-        Abort();
-    }
+    exigeProdutoDoPedido();
     F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("SEQUENCIAL_PRODUTO"), V("SEQUENCIAL_PRODUTO"));
     F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("ID_ITEM_TABELA_PCP"), V("ID_ITEM_TABELA_PCP"));
     auto *c = dynamic_cast<db::DataControl *>(findChild<QWidget *>(QStringLiteral("SEQUENCIAL_PEDIDO")));
@@ -1471,11 +1470,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::SEQUENCIAL_PEDIDOExit() {
         Altera("RAZAO_SOCIAL_CLIENTE", QVariant());
         return;
     }
-    if (numeroOuZero(V("SEQUENCIAL_PRODUTO")) == 0) {
-        msg::error(QStringLiteral("Atenção! É necessário informar o campo Produto!"));
-        Foca(QStringLiteral("CODIGO_PRODUTO"));
-        Abort();
-    }
+    exigeProdutoDoPedido();
     const double agendado =
         QuantidadeProduzirEncomenda(V("SEQUENCIAL_PEDIDO"), V("ID_ITEM_TABELA_PCP"), V("SEQUENCIAL_PRODUTO"));
     db::Query q(DataBase());
@@ -1517,8 +1512,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::SEQUENCIAL_PEDIDOExit() {
 void TF_ProgramacaoOrdemProducaoDetalheItem::PesquisaProcesso() {
     if (!btnID_PROCESSO->isEnabled())
         return;
-    F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"),
-                                           Ordem ? Ordem(QStringLiteral("ID_LINHA_PRODUCAO")) : QVariant());
+    F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), DaOrdem("ID_LINHA_PRODUCAO"));
     auto *c = dynamic_cast<db::DataControl *>(findChild<QWidget *>(QStringLiteral("ID_PROCESSO")));
     PesquisaCampo(*c, QString::fromUtf8(SqlProcessos), iniciado());
 }
@@ -1533,8 +1527,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::ID_PROCESSOExit() {
     db::Query q(DataBase());
     q.setSql(QStringLiteral("select x.\"Descrição\" from (") + QString::fromUtf8(SqlProcessos) +
              QStringLiteral(") x where x.\"Código\" = :ID_PROCESSO"));
-    q.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"),
-                        Ordem ? Ordem(QStringLiteral("ID_LINHA_PRODUCAO")) : QVariant());
+    q.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), DaOrdem("ID_LINHA_PRODUCAO"));
     q.params().setFloat(QStringLiteral("ID_PROCESSO"), V("ID_PROCESSO"));
     q.open();
     if (q.eof()) {
@@ -1546,8 +1539,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::ID_PROCESSOExit() {
 }
 
 void TF_ProgramacaoOrdemProducaoDetalheItem::PesquisaCamara() {
-    F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"),
-                                           Ordem ? Ordem(QStringLiteral("ID_LINHA_PRODUCAO")) : QVariant());
+    F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), DaOrdem("ID_LINHA_PRODUCAO"));
     auto *c = dynamic_cast<db::DataControl *>(findChild<QWidget *>(QStringLiteral("CODIGO_CAMARA")));
     PesquisaCampo(*c,
                   QString::fromUtf8(SqlCamaras) +
@@ -1593,8 +1585,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::PesquisaEndereco() {
         Abort();
     }
     F_PesquisaGlobal5->Parametros.setText(QStringLiteral("CODIGO_CAMARA"), V("CODIGO_CAMARA").toString());
-    F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"),
-                                           Ordem ? Ordem(QStringLiteral("ID_LINHA_PRODUCAO")) : QVariant());
+    F_PesquisaGlobal5->Parametros.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), DaOrdem("ID_LINHA_PRODUCAO"));
     auto *c = dynamic_cast<db::DataControl *>(findChild<QWidget *>(QStringLiteral("CODIGO_ENDERECO")));
     PesquisaCampo(*c, SqlEnderecos("e.busca as \"Código\", e.busca as \"Descrição\""));
 }
@@ -1623,8 +1614,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::CODIGO_ENDERECOExit() {
                             " order by e.id_endereco_almoxarifado limit 1"));
     q.params().setText(QStringLiteral("CODIGO_CAMARA"), V("CODIGO_CAMARA").toString());
     q.params().setText(QStringLiteral("CODIGO_ENDERECO"), V("CODIGO_ENDERECO").toString());
-    q.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"),
-                        Ordem ? Ordem(QStringLiteral("ID_LINHA_PRODUCAO")) : QVariant());
+    q.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), DaOrdem("ID_LINHA_PRODUCAO"));
     q.open();
     if (vazio(q.value(1))) {
         msg::error(QStringLiteral(
@@ -1670,8 +1660,7 @@ void TF_ProgramacaoOrdemProducaoDetalheItem::aplicaPadroesEtiquetaProduto() {
     p.setSql(QString::fromUtf8(SqlProduto));
     p.params().setText(QStringLiteral("CODIGO_PRODUTO"), V("CODIGO_PRODUTO").toString().trimmed());
     p.params().setFloat(QStringLiteral("CODIGO_EMPRESA"), V("CODIGO_EMPRESA"));
-    p.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"),
-                        Ordem ? Ordem(QStringLiteral("ID_LINHA_PRODUCAO")) : QVariant());
+    p.params().setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), DaOrdem("ID_LINHA_PRODUCAO"));
     p.open();
     const std::pair<const char *, const char *> padroes[] = {
         {"ID_IDIOMA", "id_idioma_etiqueta"},

@@ -135,6 +135,10 @@ private:
     QToolButton *BotaoPesquisa(const char *coluna, std::function<void()> abre);
     db::DataSet &Item() const;
     QVariant V(const char *campo) const;
+    // A column of the order being edited; `semOrdem` when the dialog was opened without one.
+    QVariant DaOrdem(const char *coluna, const QVariant &semOrdem = {}) const;
+    // The customer-order lookup and leave handler require the product first.
+    void exigeProdutoDoPedido();
     void Altera(const char *campo, const QVariant &valor);
     QWidget *Campo(QWidget *pai, const char *coluna, QWidget *w);
     db::DataSource *m_fonte = nullptr;

@@ -1302,13 +1302,11 @@ private:
 } // namespace
 
 void TF_ProgramacaoOrdemProducaoDetalheMateria::BotaoPesquisa(db::DBEdit *campo, std::function<void()> abre) {
-    auto *b = new QToolButton(campo->parentWidget());
-    b->setObjectName(QStringLiteral("btn") + campo->objectName());
-    b->setText(QStringLiteral("..."));
+    QToolButton *b =
+        ::BotaoPesquisa(campo->parentWidget(), QStringLiteral("btn") + campo->objectName(), std::move(abre));
     b->setFocusPolicy(Qt::NoFocus);
     b->setEnabled(campo->isEnabled());
     new SegueCampo(campo, b);
     if (QBoxLayout *caixa = CaixaDe(campo->parentWidget()->layout(), campo))
         caixa->insertWidget(caixa->indexOf(campo) + 1, b);
-    connect(b, &QToolButton::clicked, this, [abre] { guard::run(abre); });
 }

@@ -46,12 +46,7 @@ TF_ProgramacaoOrdemProducaoDetalheMateriaPrimaManual::TF_ProgramacaoOrdemProduca
             h->addStretch();
         form->addRow(lbl, h);
     };
-    auto botao = [this](const char *nome) {
-        auto *b = new QToolButton(ClientArea);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setText(QStringLiteral("..."));
-        return b;
-    };
+    auto botao = [this](const char *nome) { return BotaoPesquisa(ClientArea, QString::fromLatin1(nome)); };
     edtLote = edit("edtLote", "NUMERO_LOTE");
     btnLote = botao("btnLote");
     lblDescricaoLote = new QLabel(ClientArea);

@@ -294,6 +294,15 @@ bool PesquisaCampo(db::DataControl &control, const QString &sql, const PesquisaO
     return true;
 }
 
+QToolButton *BotaoPesquisa(QWidget *pai, const QString &nome, std::function<void()> abre) {
+    auto *b = new QToolButton(pai);
+    b->setObjectName(nome);
+    b->setText(QStringLiteral("..."));
+    if (abre)
+        QObject::connect(b, &QToolButton::clicked, b, [abre = std::move(abre)] { guard::run(abre); });
+    return b;
+}
+
 void TeclasPesquisa(QWidget *edit, std::function<void()> open) {
     for (const auto key : {Qt::Key_F3, Qt::Key_F4}) {
         auto *shortcut = new QShortcut(QKeySequence(key), edit);

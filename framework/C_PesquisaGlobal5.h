@@ -97,3 +97,5 @@ struct PesquisaOpcoes {
 bool PesquisaCampo(db::DataControl &control, const QString &sql, const PesquisaOpcoes &opcoes = {});
 // F3 or F4 in `edit` runs `open`.
 void TeclasPesquisa(QWidget *edit, std::function<void()> open);
+// The "..." button beside a code field, named `nome`; a click runs `abre` (when given).
+QToolButton *BotaoPesquisa(QWidget *pai, const QString &nome, std::function<void()> abre = {});

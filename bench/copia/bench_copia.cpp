@@ -23,10 +23,6 @@ namespace {
 constexpr int kBase = 910000000;
 constexpr int kOrdens = 200;
 
-double ms(const QElapsedTimer &t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 void exec(const QString &sql) {
     db::Query q(DataBase(), sql);
     q.execSql();
@@ -115,7 +111,7 @@ double copiaPelaJanela(TF_ProgramacaoOrdemProducao &w) {
     t.start();
     timer.start();
     w.b_copiarClick();
-    return ms(t);
+    return bench::ms(t);
 }
 
 // The orders the window copied are those it left in the session's clause list 11.
@@ -148,7 +144,7 @@ double copiaNua(double linha, bool lote, const std::vector<double> &ids) {
         }
     }
     c.commit();
-    return ms(t);
+    return bench::ms(t);
 }
 
 } // namespace

@@ -28,22 +28,13 @@
 
 namespace {
 
-double ms(const QElapsedTimer &t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 int fetch(const QStringList &sql, const std::function<void(db::Params &)> &bind) {
     db::Query q(DataBase());
     q.sql() = sql;
     bind(q.params());
     q.open();
-    const int cols = q.fieldCount();
-    int rows = 0;
     std::vector<QVariant> sink;
-    for (; !q.eof(); q.next(), ++rows)
-        for (int c = 0; c < cols; ++c)
-            sink.push_back(q.value(c));
-    return rows;
+    return bench::readAll(q, sink);
 }
 
 // The statements the editor runs on opening, bare.
@@ -78,7 +69,7 @@ double bare(double id, double linha, double empresa, int *rows) {
         p.setFloat(QStringLiteral("ID_TABELA_PCP_ENCERRAMENTO"), 0);
     });
     fetch(detalhe_sql::StatusOrdem(), ordem);
-    return ms(t);
+    return bench::ms(t);
 }
 
 } // namespace
@@ -150,7 +141,7 @@ int main(int argc, char **argv) {
         QTimer::singleShot(0, &w, [&] {
             TF_ProgramacaoOrdemProducaoDetalhe *ed = w.F_Detalhe;
             ed->grab(); // the first paint
-            abre.push_back(ms(t));
+            abre.push_back(bench::ms(t));
             linhas = ed->Q_ItemTabelaPCP->recordCount() + ed->Q_OrdemProducao->recordCount() +
                      ed->Q_Insumos->recordCount();
             ed->reject();

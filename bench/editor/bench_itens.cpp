@@ -21,10 +21,6 @@
 
 namespace {
 
-double ms(const QElapsedTimer &t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 // Reads every value of a plain statement on the order, as the list reads them.
 double fetch(const QString &sql, double id, int *rows) {
     QElapsedTimer t;
@@ -33,13 +29,9 @@ double fetch(const QString &sql, double id, int *rows) {
     q.setSql(sql);
     q.params().setFloat(QStringLiteral("ID"), id);
     q.open();
-    const int cols = q.fieldCount();
     std::vector<QVariant> sink;
-    *rows = 0;
-    for (; !q.eof(); q.next(), ++*rows)
-        for (int c = 0; c < cols; ++c)
-            sink.push_back(q.value(c));
-    return ms(t);
+    *rows = bench::readAll(q, sink);
+    return bench::ms(t);
 }
 
 // The same rows as the list shows them, written as one plain statement: the item's stored
@@ -164,10 +156,8 @@ int main(int argc, char **argv) {
             itens.open();
             // every value read, as the plain fetch reads them
             std::vector<QVariant> sink;
-            for (int r = 0; r < itens.recordCount(); ++r)
-                for (int c = 0; c < itens.fieldCount(); ++c)
-                    sink.push_back(itens.value(r, c));
-            lista.push_back(ms(t));
+            bench::readAll(itens, sink);
+            lista.push_back(bench::ms(t));
             linhas = itens.recordCount();
             nua.push_back(fetch(mesmasLinhas(), id, &rows));
             soGravadas.push_back(fetch(gravadas(), id, &rowsGravadas));
@@ -200,7 +190,7 @@ int main(int argc, char **argv) {
                 itens.cancel();
                 break;
             }
-            grava.push_back(ms(t));
+            grava.push_back(bench::ms(t));
             statements = ed->AbaItensProduzir->statementsUltimaGravacao();
         }
         dlg.hide();

@@ -17,29 +17,17 @@
 
 namespace {
 
-double ms(const QElapsedTimer &t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-// Every value of every row read, as a grid would.
-int leTudo(db::Query &q) {
-    const int cols = q.fieldCount();
-    int rows = 0;
-    std::vector<QVariant> sink;
-    for (; !q.eof(); q.next(), ++rows)
-        for (int c = 0; c < cols; ++c)
-            sink.push_back(q.value(c));
-    return rows;
-}
-
 double plain(const QString &sql, double id, int *rows) {
     QElapsedTimer t;
     t.start();
     db::Query q(DataBase(), sql);
     q.params().setFloat(QStringLiteral("id"), id);
     q.open();
-    *rows = leTudo(q);
-    return ms(t);
+    {
+        std::vector<QVariant> sink;
+        *rows = bench::readAll(q, sink);
+    }
+    return bench::ms(t);
 }
 
 double reabre(db::DataSet &ds, int *rows) {
@@ -48,11 +36,9 @@ double reabre(db::DataSet &ds, int *rows) {
     ds.close();
     ds.open();
     std::vector<QVariant> sink;
-    for (int r = 0; r < ds.recordCount(); ++r)
-        for (int c = 0; c < ds.fieldCount(); ++c)
-            sink.push_back(ds.value(r, c));
+    bench::readAll(ds, sink);
     *rows = ds.recordCount();
-    return ms(t);
+    return bench::ms(t);
 }
 
 void compara(const char *oque, db::DataSet &ds, const QString &bare, const QString &gravadas, double id) {
@@ -199,7 +185,7 @@ int main(int argc, char **argv) {
         DataBase().startTransaction();
         t.start();
         editor.abaInsumos->atualizaInsumos(0);
-        nosso.push_back(ms(t));
+        nosso.push_back(bench::ms(t));
         DataBase().rollback();
         DataBase().startTransaction();
         t.restart();
@@ -209,7 +195,7 @@ int main(int argc, char **argv) {
         int linhas = 0;
         plain(QStringLiteral("select * from tavro_pcp.item_tabela_pcp_insumo where id_tabela_pcp = :id"), id,
               &linhas);
-        nu.push_back(ms(t));
+        nu.push_back(bench::ms(t));
         DataBase().rollback();
     }
     std::printf(

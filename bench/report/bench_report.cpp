@@ -23,10 +23,6 @@ namespace {
 constexpr int kOrdem = 910000001;
 constexpr int kItens = 500;
 
-double ms(const QElapsedTimer &t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 void exec(const QString &sql) {
     db::Query(DataBase(), sql).execSql();
 }
@@ -109,7 +105,7 @@ int main(int argc, char **argv) {
         QElapsedTimer t;
         t.start();
         rows = bare();
-        bareMs.push_back(ms(t));
+        bareMs.push_back(bench::ms(t));
 
         // "&Imprime" up to the first page painted: the logo of a window's first print, the rows,
         // the bands, the preview shown and its first page drawn.
@@ -125,7 +121,7 @@ int main(int argc, char **argv) {
             preview.show();
             preview.Gera();
             preview.ppViewer1->viewport()->grab();
-            firstPage.push_back(ms(t));
+            firstPage.push_back(bench::ms(t));
             preview.hide();
         }
 
@@ -136,7 +132,7 @@ int main(int argc, char **argv) {
             const auto rel = relatorio_programacao::Monta(std::move(dados), QPixmap(), rodape);
             rel->writePdf(dir.filePath(QStringLiteral("sheet.pdf")));
             pages = rel->pageCount();
-            pdf.push_back(ms(t));
+            pdf.push_back(bench::ms(t));
         }
     }
     // Where the first page's time goes, step by step, the median of a few more runs.
@@ -146,24 +142,24 @@ int main(int argc, char **argv) {
         t.start();
         const QPixmap logo = LogotipoEmpresa();
         auto dados = relatorio_programacao::LeDados(DataBase(), kOrdem);
-        passos[0].push_back(ms(t));
+        passos[0].push_back(bench::ms(t));
         t.restart();
         const relatorio_programacao::Rodape rodape = dados.rodape;
         const auto rel = relatorio_programacao::Monta(std::move(dados), logo, rodape);
         TF_Preview preview;
         preview.resize(1280, 800);
-        passos[1].push_back(ms(t));
+        passos[1].push_back(bench::ms(t));
         t.restart();
         preview.Anexa(rel.get());
         preview.show();
-        passos[2].push_back(ms(t));
+        passos[2].push_back(bench::ms(t));
         t.restart();
         preview.Gera();
         rel->layoutUpTo(1);
-        passos[3].push_back(ms(t));
+        passos[3].push_back(bench::ms(t));
         t.restart();
         preview.ppViewer1->viewport()->grab();
-        passos[4].push_back(ms(t));
+        passos[4].push_back(bench::ms(t));
         preview.hide();
     }
     remove();

@@ -19,10 +19,6 @@ namespace {
 constexpr int kBase = 910000000;
 constexpr int kOrdens = 200;
 
-double ms(const QElapsedTimer &t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 void exec(const QString &sql) {
     db::Query q(DataBase(), sql);
     q.execSql();
@@ -102,7 +98,7 @@ double fechaBare() {
         l.execSql();
         DataBase().commit();
     }
-    return ms(t);
+    return bench::ms(t);
 }
 
 void reabreTodas() {
@@ -157,7 +153,7 @@ int main(int argc, char **argv) {
         QElapsedTimer t;
         t.start();
         w->b_fechar->click();
-        janela.push_back(ms(t));
+        janela.push_back(bench::ms(t));
         fechadas = servico.pedidos().size();
         delete w;
         reabreTodas();

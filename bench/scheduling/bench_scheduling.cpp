@@ -32,10 +32,6 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-double ms(const QElapsedTimer &t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 void exec(const QString &sql) {
     db::Query q(DataBase(), sql);
     q.execSql();
@@ -97,7 +93,7 @@ double findStatement(const db::Params &params) {
         q.params().add(p.name, p.type).value = p.value;
     q.open();
     leTudo(q);
-    return ms(t);
+    return bench::ms(t);
 }
 
 // The physical limit of the list: the listed orders' and mother orders' stored columns with the
@@ -148,7 +144,7 @@ double findBare(const db::Params &params, int *rows) {
     m.params() = q.params();
     m.open();
     *rows += leTudo(m);
-    return ms(t);
+    return bench::ms(t);
 }
 
 // The shift walk done bare: one UPDATE per table with the same id array, in one transaction.
@@ -167,7 +163,7 @@ double turnoBare(const QString &ids, int valor) {
         q.execSql();
     }
     DataBase().commit();
-    return ms(t);
+    return bench::ms(t);
 }
 
 } // namespace
@@ -199,13 +195,13 @@ int main(int argc, char **argv) {
         w->show();
         QApplication::processEvents();
         w->grab(); // the first paint
-        paint.push_back(ms(t));
+        paint.push_back(bench::ms(t));
         w->EscolheLinha(linha);
         w->PageControl1->setCurrentWidget(w->TabProgramada);
         t.restart();
         w->Localiza();
         w->grab();
-        find.push_back(ms(t));
+        find.push_back(bench::ms(t));
         listed = w->MainTable->recordCount();
         bare.push_back(findBare(w->MainTable->params(), &rows));
         statement.push_back(findStatement(w->MainTable->params()));
@@ -255,15 +251,15 @@ int main(int argc, char **argv) {
         QElapsedTimer t;
         t.start();
         w->b_selecionarTodos->click();
-        marca.push_back(ms(t));
+        marca.push_back(bench::ms(t));
         if (OPsSelecionadas.size() < kOrdens)
             std::fprintf(stderr, "only %d orders marked\n", int(OPsSelecionadas.size()));
         t.restart();
         w->InverterSelecaoOP();
-        inverte.push_back(ms(t));
+        inverte.push_back(bench::ms(t));
         t.restart();
         w->b_desmarcarTodos->click();
-        desmarca.push_back(ms(t));
+        desmarca.push_back(bench::ms(t));
 
         // Mark the first 2,000 orders, then click a shift on one of them.
         std::vector<int> linhas;
@@ -276,7 +272,7 @@ int main(int argc, char **argv) {
         const int valor = (i % 2 == 0) ? 1 : 0;
         t.restart();
         w->AplicaTurnoSelecionados(1, valor);
-        turno.push_back(ms(t));
+        turno.push_back(bench::ms(t));
         bareTurno.push_back(turnoBare(ids, 1 - valor));
         delete w;
     }

@@ -332,8 +332,7 @@ void DataSet::open() {
     fire(BeforeOpen);
     m_rows.clear();
     m_deleted.clear();
-    const bool inMemory = m_query.text().trimmed().isEmpty();
-    if (!inMemory) {
+    if (!inMemory()) {
         for (const auto &f : m_fields)
             if (!f->displayFormat().isEmpty())
                 m_formats.insert(f->name().toUpper(), f->displayFormat());
@@ -382,7 +381,7 @@ void DataSet::close() {
         return;
     fire(BeforeClose);
     // In-memory rows may hold anything a caller put there: they go at once, on this thread.
-    if (!m_query.text().trimmed().isEmpty())
+    if (!inMemory())
         m_spare.swap(m_rows);
     m_rows.clear();
     if (!m_spare.empty())

@@ -302,6 +302,8 @@ private:
     bool sameValues(const QVector<QVariant> &a, const QVector<QVariant> &b) const;
     void emitReset();
     void dropSpare();
+    // Rows defined with addField rather than read by a statement.
+    bool inMemory() const { return m_query.text().trimmed().isEmpty(); }
     int indexOfBookmark(Bookmark b) const;
     void applyRows(const std::vector<const Row *> &rows, const std::vector<UpdateKind> &kinds);
 
