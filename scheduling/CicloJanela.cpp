@@ -71,6 +71,12 @@ bool CicloJanela::Progresso(int indice, int total, double ordem) {
     }
     if (m_progresso->wasCanceled())
         return false;
+    // Laying out and painting the window costs more than a quick order: it is brought up to date
+    // a few times a second, which is also when a click on "&Parar" is taken.
+    if (intervaloProgressoMs > 0 && m_ultimoProgresso.isValid() &&
+        m_ultimoProgresso.elapsed() < intervaloProgressoMs)
+        return true;
+    m_ultimoProgresso.start();
     m_progresso->setLabelText(QString::fromUtf8("Processando a O.P. ") + QString::number(ordem, 'f', 0) +
                               QStringLiteral(" (%1 de %2)").arg(indice + 1).arg(total));
     m_progresso->setValue(indice);
@@ -78,6 +84,7 @@ bool CicloJanela::Progresso(int indice, int total, double ordem) {
 }
 
 void CicloJanela::FimProgresso() {
+    m_ultimoProgresso.invalidate();
     if (m_progresso) {
         m_progresso->close();
         delete m_progresso.data();

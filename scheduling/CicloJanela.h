@@ -2,6 +2,7 @@
 
 #include "scheduling/CicloOrdem.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -29,10 +30,13 @@ public:
 
     // A walk shorter than this shows no progress window.
     int esperaProgressoMs = 400;
+    // The progress window shows the order being processed at most this often.
+    int intervaloProgressoMs = 100;
 
 private:
     QWidget *m_janela;
     QToolButton *m_botaoFechar;
     std::unique_ptr<TF_ProgramacaoOrdemProducaoInsumosSemEstoque> m_semEstoque;
     QPointer<QProgressDialog> m_progresso;
+    QElapsedTimer m_ultimoProgresso;
 };

@@ -73,8 +73,15 @@ struct CicloOrdem::Ordem {
 CicloOrdem::CicloOrdem(db::Database &database, db::DataSet &ordens, ICicloJanela &janela)
     : m_db(database), m_ordens(ordens), m_janela(janela) {}
 
-CicloOrdem::Ordem CicloOrdem::LeOrdem(double id) const {
+QHash<double, CicloOrdem::Ordem> CicloOrdem::LeOrdens(const QList<double> &ids) const {
+    QHash<double, Ordem> r;
+    if (ids.isEmpty())
+        return r;
+    QStringList lista;
+    for (double id : ids)
+        lista << numero(id);
     db::Query q(m_db);
+    // the orders travel as one bound list
     q.sql()
         << QStringLiteral("select t.id_tabela_pcp, cast(t.situacao as text), cast(t.operacao as text),")
         << QStringLiteral("       cast(l.tipo_processo as text), cast(t.origem as text),")
@@ -93,35 +100,42 @@ CicloOrdem::Ordem CicloOrdem::LeOrdem(double id) const {
         << QStringLiteral("       coalesce(t.liberado, 0)") << QStringLiteral("  from tavro_pcp.tabela_pcp t")
         << QStringLiteral(
                "  left join tavro_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao")
-        << UltimoEncerramento() << QStringLiteral(" where t.id_tabela_pcp = :id");
-    q.params().setFloat(QStringLiteral("id"), id);
+        << UltimoEncerramento()
+        << QStringLiteral(" where t.id_tabela_pcp in (select cast(x as numeric)")
+        << QStringLiteral("                            from unnest(string_to_array(:ids, ',')) x)");
+    q.params().setText(QStringLiteral("ids"), lista.join(u','));
     q.open();
-    Ordem o;
-    if (q.isEmpty())
-        return o;
-    o.existe = true;
-    o.id = q.value(0).toDouble();
-    o.situacao = q.value(1).toString();
-    o.operacao = q.value(2).toString();
-    o.tipoProcesso = q.value(3).toString();
-    o.origem = q.value(4).toString();
-    o.usuarioFechamento = q.value(5).toString();
-    o.valida = q.value(6).toString().trimmed();
-    o.dataFechamento = q.value(7);
-    o.dataEncerramento = q.value(8);
-    o.dataFinalizacao = q.value(9);
-    o.dataProgramacao = q.value(10);
-    o.codigoEmpresa = q.value(11);
-    o.reabertura = q.value(12).toInt();
-    o.diasFechada = q.value(13);
-    o.parcial = q.value(14).toInt() == 1;
-    o.igualProgramacao = q.value(15).toInt() == 1;
-    o.idEncerramento = q.value(16);
-    o.tipoEncerramento = q.value(17);
-    o.encDataFechamento = q.value(18);
-    o.diaCustoFechado = q.value(19);
-    o.liberado = q.value(20).toInt();
-    return o;
+    for (; !q.eof(); q.next()) {
+        Ordem o;
+        o.existe = true;
+        o.id = q.value(0).toDouble();
+        o.situacao = q.value(1).toString();
+        o.operacao = q.value(2).toString();
+        o.tipoProcesso = q.value(3).toString();
+        o.origem = q.value(4).toString();
+        o.usuarioFechamento = q.value(5).toString();
+        o.valida = q.value(6).toString().trimmed();
+        o.dataFechamento = q.value(7);
+        o.dataEncerramento = q.value(8);
+        o.dataFinalizacao = q.value(9);
+        o.dataProgramacao = q.value(10);
+        o.codigoEmpresa = q.value(11);
+        o.reabertura = q.value(12).toInt();
+        o.diasFechada = q.value(13);
+        o.parcial = q.value(14).toInt() == 1;
+        o.igualProgramacao = q.value(15).toInt() == 1;
+        o.idEncerramento = q.value(16);
+        o.tipoEncerramento = q.value(17);
+        o.encDataFechamento = q.value(18);
+        o.diaCustoFechado = q.value(19);
+        o.liberado = q.value(20).toInt();
+        r.insert(o.id, o);
+    }
+    return r;
+}
+
+CicloOrdem::Ordem CicloOrdem::LeOrdem(double id) const {
+    return LeOrdens({id}).value(id);
 }
 
 QVariant CicloOrdem::valor(int row, const char *campo) const {
@@ -211,25 +225,27 @@ void CicloOrdem::FecharClick() {
                              : S("Deseja Reabrir a(s) Ordem(ns) de Produção selecionada(s) ?")))
         return;
     FimDoPercurso fim{m_janela};
-    // whether the ERP is integrated is read once for the walk
+    // Whether the ERP is integrated, and the orders as the checks see them, are read once for
+    // the walk: the routines check again, under the order's lock, what they depend on.
     const bool erp = IntegracaoProtheusAtiva();
+    const QHash<double, Ordem> ordens = LeOrdens(marcadas);
     m_fechandoMarcadas = true;
     const auto fimMarcadas = qScopeGuard([this] { m_fechandoMarcadas = false; });
     for (int i = 0; i < marcadas.size(); ++i) {
         if (!m_janela.Progresso(i, int(marcadas.size()), marcadas[i]))
             break; // the orders already done stay done
-        FecharReabrirOP(marcadas[i], fechar ? u'F' : u'R', erp);
+        FecharReabrirOP(ordens.value(marcadas[i]), fechar ? u'F' : u'R', erp);
     }
 }
 
 bool CicloOrdem::FecharReabrirOP(double id, QChar operacao) {
-    return FecharReabrirOP(id, operacao, IntegracaoProtheusAtiva());
+    return FecharReabrirOP(LeOrdem(id), operacao, IntegracaoProtheusAtiva());
 }
 
-bool CicloOrdem::FecharReabrirOP(double id, QChar operacao, bool erp) {
-    const Ordem o = LeOrdem(id);
+bool CicloOrdem::FecharReabrirOP(const Ordem &o, QChar operacao, bool erp) {
     if (!o.existe)
         return false;
+    const double id = o.id;
     TRecursoIntegracaoProtheus recurso = riABATE;
     QString complemento;
     if (o.operacao == u"C") {
@@ -300,6 +316,7 @@ bool CicloOrdem::FecharReabrirOPOriginal(const Ordem &o, QChar operacao) {
         db::Query q(m_db, fechando
                               ? QStringLiteral("select pkg_tabela_pcp.fechar_ordem_producao(:id, :enc)")
                               : QStringLiteral("select pkg_tabela_pcp.reabrir_ordem_producao(:id, :enc)"));
+        q.setReusePlan(true); // a call has no plan to choose
         q.params().setFloat(QStringLiteral("id"), id);
         q.params().setFloat(QStringLiteral("enc"), encerramento);
         q.open();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -89,8 +90,10 @@ public:
 private:
     struct Ordem;
     Ordem LeOrdem(double id) const;
+    // The orders of `ids` that exist, by id, in one statement.
+    QHash<double, Ordem> LeOrdens(const QList<double> &ids) const;
     // `erp`: the ERP integration is configured.
-    bool FecharReabrirOP(double id, QChar operacao, bool erp);
+    bool FecharReabrirOP(const Ordem &o, QChar operacao, bool erp);
     // The same on an order just read.
     bool FecharReabrirOPOriginal(const Ordem &o, QChar operacao);
     QString texto(int row, const char *campo) const;

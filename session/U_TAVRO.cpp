@@ -330,6 +330,7 @@ void GravaLogAuditoria(const QString &observacao, const QString &acao, const QSt
                                " from (select ativa_log_auditoria from tavro.config_tavro limit 1) c"
                                " where c.ativa_log_auditoria = 0 and upper(trim(session_user)) <> 'TAVRO'")
                     .arg(db::dialect::serverNow()));
+        q.setReusePlan(true);
         q.params().setText(QStringLiteral("form"), form);
         q.params().setText(QStringLiteral("action"), acao);
         q.params().setText(QStringLiteral("observacao"), observacao);

@@ -66,6 +66,9 @@ quint16 WebhookService::porta() const {
 
 void WebhookService::close() {
     m_servidor->close();
+    // kept connections go too: a closed service answers nobody
+    for (QTcpSocket *s : m_servidor->findChildren<QTcpSocket *>())
+        s->abort();
 }
 
 void WebhookService::atende(QTcpSocket *socket) {
@@ -88,21 +91,25 @@ void WebhookService::atende(QTcpSocket *socket) {
     if (buffer.size() < fim + 4 + tamanho)
         return;
     pedido.corpo = buffer.mid(fim + 4, tamanho);
-    socket->setProperty("buffer", QByteArray());
+    socket->setProperty("buffer", buffer.mid(fim + 4 + tamanho));
+    // HTTP/1.1 keeps the connection for the next request unless the client asks otherwise
+    const bool fecha = inicio.value(2) != "HTTP/1.1" ||
+                       pedido.cabecalhos.value("connection").toLower().contains("close");
     m_pedidos.append(pedido);
 
     const Resposta r = m_fila.isEmpty() ? m_responder(pedido) : m_fila.dequeue();
     QPointer<QTcpSocket> alvo(socket);
-    auto envia = [this, alvo, r, pedido] {
+    auto envia = [this, alvo, r, pedido, fecha] {
         if (!alvo || alvo->state() != QAbstractSocket::ConnectedState)
             return;
         QByteArray http = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + motivo(r.status) + "\r\n";
         http += "Content-Type: application/json; charset=utf-8\r\n";
         http += "Content-Length: " + QByteArray::number(r.corpo.size()) + "\r\n";
-        http += "Connection: close\r\n\r\n";
+        http += fecha ? "Connection: close\r\n\r\n" : "\r\n";
         http += r.corpo;
         alvo->write(http);
-        alvo->disconnectFromHost();
+        if (fecha)
+            alvo->disconnectFromHost();
         if (aoResponder)
             aoResponder(pedido, r);
     };

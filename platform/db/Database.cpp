@@ -138,25 +138,28 @@ void Database::openOwnConnection() {
 
 void Database::startTransaction() {
     QSqlDatabase c = session();
-    if (!c.transaction())
-        throw DbError::fromSql(c.lastError(), QStringLiteral("BEGIN"));
-    m_inTransaction = true;
-    ++m_transactionsBegun;
-    if (m_lockTimeoutMs <= 0)
+    if (m_lockTimeoutMs <= 0) {
+        if (!c.transaction())
+            throw DbError::fromSql(c.lastError(), QStringLiteral("BEGIN"));
+        m_inTransaction = true;
+        ++m_transactionsBegun;
         return;
+    }
     // Waits for another session's row lock are bounded for this transaction only; the host's
-    // own setting comes back when it ends.
-    try {
-        Query q(*this, QStringLiteral("select set_config('lock_timeout', :ms, true)"));
-        q.params().setText(QStringLiteral("ms"), QString::number(m_lockTimeoutMs));
-        q.open();
-    } catch (...) {
+    // own setting comes back when it ends. Both go in one round trip; the value is our own number.
+    const QString begin = QStringLiteral("begin; set local lock_timeout = %1").arg(m_lockTimeoutMs);
+    QSqlQuery q(c);
+    if (!q.exec(begin)) {
+        // the transaction may have begun before the setting failed
+        const DbError err = DbError::fromSql(q.lastError(), begin);
         try {
             rollback();
         } catch (...) {
         }
-        throw;
+        throw err;
     }
+    m_inTransaction = true;
+    ++m_transactionsBegun;
 }
 
 void Database::commit() {

@@ -580,6 +580,7 @@ TEST_F(Ciclo, ExitSwitchedOnAndOffAndOriginTSwitchesBoth) {
 TEST_F(Ciclo, StoppingAWalkKeepsTheOrdersAlreadyDone) {
     auto &w = lista();
     w.JanelaCiclo->esperaProgressoMs = 0;
+    w.JanelaCiclo->intervaloProgressoMs = 0;
     marcaOrdens({1001, 1002, 1003});
     QString parouEm;
     servico.aoResponder = [&](const WebhookService::Pedido &, const WebhookService::Resposta &) {
