@@ -186,10 +186,30 @@ const QString SqlDadosApi =
 
 } // namespace
 
+int TConexao::s_memoriaAberta = 0;
+
+std::map<std::pair<QString, QString>, TConexao::Recurso> &TConexao::Memoria() {
+    static auto *m = new std::map<std::pair<QString, QString>, Recurso>;
+    return *m;
+}
+
+TConexao::TMemoriaRecursos::TMemoriaRecursos() {
+    ++s_memoriaAberta;
+}
+
+TConexao::TMemoriaRecursos::~TMemoriaRecursos() {
+    if (--s_memoriaAberta == 0)
+        Memoria().clear();
+}
+
 const TConexao::Recurso &TConexao::LeRecurso(const QString &servico, const QString &recurso) {
     const auto chave = std::make_pair(servico, recurso);
     if (const auto i = m_recursos.find(chave); i != m_recursos.end())
         return i->second;
+    if (s_memoriaAberta > 0) {
+        if (const auto i = Memoria().find(chave); i != Memoria().end())
+            return m_recursos.emplace(chave, i->second).first->second;
+    }
     // The resource (the first by key when a name is configured twice) beside the service row.
     db::Query q(
         m_compartilhada,
@@ -212,6 +232,8 @@ const TConexao::Recurso &TConexao::LeRecurso(const QString &servico, const QStri
     r.nomeServico = r.habilitado ? q.value(1).toString() : recurso;
     if (!q.value(2).isNull())
         r.api = dadosApi(q, 2);
+    if (s_memoriaAberta > 0)
+        Memoria().emplace(chave, r);
     return m_recursos.emplace(chave, r).first->second;
 }
 

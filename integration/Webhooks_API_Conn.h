@@ -69,6 +69,16 @@ QString ObjetoErro(const QString &mensagem);
 // client, both kept for the module's life.
 class TConexao {
 public:
+    // While one lives, each resource of a service is read once and kept for every send: a walk
+    // over many orders reads the configuration once, not once per order. Scopes nest.
+    class TMemoriaRecursos {
+    public:
+        TMemoriaRecursos();
+        ~TMemoriaRecursos();
+        TMemoriaRecursos(const TMemoriaRecursos &) = delete;
+        TMemoriaRecursos &operator=(const TMemoriaRecursos &) = delete;
+    };
+
     // `compartilhada` is the shared session the configuration is read on and cloned from.
     explicit TConexao(db::Database &compartilhada);
     ~TConexao();
@@ -101,6 +111,9 @@ private:
         std::optional<TDadosAPI> api; // the service row of the same name
     };
     const Recurso &LeRecurso(const QString &servico, const QString &recurso);
+    // What the open scopes keep, and how many are open.
+    static std::map<std::pair<QString, QString>, Recurso> &Memoria();
+    static int s_memoriaAberta;
     std::optional<TDadosAPI> DadosAPI(const QString &servico);
     void GravaLog(const TIntegracaoLog &log);
 

@@ -10,37 +10,18 @@
 
 namespace {
 
-struct Recursos {
-    bool ordemProducao = false;
-    bool pesaProdutoComposto = false;
-};
-
-// In one statement: which of the two resources the service has, and, when the order may need a
-// reclassification, whether it has deboning weighings of a product that takes part in a
-// composition.
-Recursos LeRecursos(db::Database &base, const QString &api, const QString &numero, bool pesagens) {
-    db::Query q(
-        base, QStringLiteral(
-                  "with recursos as ("
-                  "  select upper(ir.nome_recurso) as nome from tavro_mat.integracao_api ia"
-                  "  join tavro_mat.integracao_recurso ir on ir.id_integracao_api = ia.id_integracao_api"
-                  "  where strpos(upper(ia.nome), upper(:api)) > 0 and ia.url is not null)"
-                  " select exists (select 1 from recursos where nome = upper(:ordem)),"
-                  "  case when :pesagens = 1 and exists (select 1 from recursos where nome = "
-                  "upper(:reclassificacao))"
-                  "  then exists (select 1 from tavro_pcp.ordem_producao o"
-                  "    join tavro_pec.pesagem_desossa pd on pd.id_ordem_producao = o.id_ordem_producao"
-                  "    join tavro_ven.composicao c"
-                  "      on pd.sequencial_produto in (c.sequencial_produto, c.sequencial_produto_composicao)"
-                  "    where o.id_tabela_pcp = :op) else false end"));
+// Whether the order has deboning weighings of a product that takes part in a composition.
+bool PesaProdutoComposto(db::Database &base, const QString &numero) {
+    db::Query q(base);
+    q.sql() << QStringLiteral("select exists (select 1 from tavro_pcp.ordem_producao o")
+            << QStringLiteral("  join tavro_pec.pesagem_desossa pd on pd.id_ordem_producao = o.id_ordem_producao")
+            << QStringLiteral("  join tavro_ven.composicao c")
+            << QStringLiteral("    on pd.sequencial_produto in (c.sequencial_produto, c.sequencial_produto_composicao)")
+            << QStringLiteral("  where o.id_tabela_pcp = :op)");
     q.setReusePlan(true);
-    q.params().setText(QStringLiteral("api"), api);
-    q.params().setText(QStringLiteral("reclassificacao"), QString::fromUtf16(RecursoReclassificacao));
-    q.params().setText(QStringLiteral("ordem"), QString::fromUtf16(RecursoOrdemProducao));
-    q.params().setInteger(QStringLiteral("pesagens"), pesagens ? 1 : 0);
     q.params().setFloat(QStringLiteral("op"), numero.trimmed().toDouble());
     q.open();
-    return {q.value(0).toBool(), q.value(1).toBool()};
+    return q.value(0).toBool();
 }
 
 void exigeOK(const QString &resultado) {
@@ -55,15 +36,18 @@ void NotificaWebhooks(const QString &numero, const QString &operacao, const QStr
     const QString modo = QStringLiteral("N");
     try {
         db::Database &base = DataBase();
-        const bool ordemReclassificacao = operacaoOrdem == u"C";
-        const Recursos recursos = LeRecursos(base, api, numero, !ordemReclassificacao);
-        if (!ordemReclassificacao) {
-            if (recursos.pesaProdutoComposto)
+        // the documents' sends below find the resources read here
+        TConexao::TMemoriaRecursos memoria;
+        TConexao conexao(base);
+        const bool ordemProducao = conexao.RecursoHabilitado(api, QString::fromUtf16(RecursoOrdemProducao));
+        if (operacaoOrdem != u"C") {
+            if (conexao.RecursoHabilitado(api, QString::fromUtf16(RecursoReclassificacao)) &&
+                PesaProdutoComposto(base, numero))
                 exigeOK(TReclassificacao(base).Post_Reclassificacao(numero, operacao, QStringLiteral("EP"),
                                                                     modo));
-            if (recursos.ordemProducao)
+            if (ordemProducao)
                 exigeOK(TOrdem_Producao(base).Post_Ordem_Producao(numero, operacao, modo));
-        } else if (recursos.ordemProducao) {
+        } else if (ordemProducao) {
             exigeOK(
                 TReclassificacao(base).Post_Reclassificacao(numero, operacao, QStringLiteral("OP"), modo));
         }
