@@ -128,10 +128,12 @@ int main(int argc, char **argv) {
                         "from tavro_fis.empresa on conflict do nothing"));
     const double linha = criaOrdens();
 
-    constexpr int runs = 3;
+    // Both sides run five times, taking turns at going first, so neither always finds the server
+    // as the other left it.
+    constexpr int runs = 5;
     std::vector<double> janela, bare;
     int fechadas = 0;
-    for (int i = 0; i < runs; ++i) {
+    const auto pelaJanela = [&] {
         auto *w = new TF_ProgramacaoOrdemProducao();
         w->show();
         w->EscolheLinha(linha);
@@ -157,8 +159,19 @@ int main(int argc, char **argv) {
         fechadas = servico.pedidos().size();
         delete w;
         reabreTodas();
+    };
+    const auto semJanela = [&] {
         bare.push_back(fechaBare());
         reabreTodas();
+    };
+    for (int i = 0; i < runs; ++i) {
+        if (i % 2 == 0) {
+            pelaJanela();
+            semJanela();
+        } else {
+            semJanela();
+            pelaJanela();
+        }
     }
     std::printf(
         "Closing %d marked orders from the window, each announced to a loopback service (%d documents): "

@@ -48,6 +48,7 @@ WebhookService::WebhookService(QObject *parent) : QObject(parent), m_servidor(ne
     m_responder = [](const Pedido &) { return Resposta{200, resposta("OK", QStringLiteral("Recebido")), 0}; };
     connect(m_servidor, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *s = m_servidor->nextPendingConnection()) {
+            ++m_conexoes;
             connect(s, &QTcpSocket::readyRead, this, [this, s] { atende(s); });
             connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
         }

@@ -38,6 +38,8 @@ public:
     // Replies used in turn before the responder answers again.
     void enfileira(Resposta resposta) { m_fila.enqueue(std::move(resposta)); }
     const QList<Pedido> &pedidos() const { return m_pedidos; }
+    // Connections accepted since listening: a client that keeps its connection opens one.
+    int conexoesAceitas() const { return m_conexoes; }
     void limpaPedidos() { m_pedidos.clear(); }
 
     // The ERP's answer: the credentials must match, the document must have its envelope.
@@ -53,4 +55,5 @@ private:
     Responder m_responder;
     QQueue<Resposta> m_fila;
     QList<Pedido> m_pedidos;
+    int m_conexoes = 0;
 };

@@ -292,6 +292,39 @@ TEST_F(Conexao, RequestFormAndMethods) {
     EXPECT_EQ(logs().last().identificador, QStringLiteral("PATCH"));
 }
 
+// Inside a scope the service's resources are read once, whatever changes meanwhile; the next scope,
+// or a send outside any, reads them again. Consecutive sends share one connection with the service.
+TEST_F(Conexao, ResourcesAreKeptWhileAScopeIsOpen) {
+    const QString api = QStringLiteral("KorvessaWebhooks");
+    const QString op = QString::fromUtf16(RecursoOrdemProducao);
+    const auto habilitado = [&] { return TConexao(DataBase()).RecursoHabilitado(api, op); };
+    {
+        TConexao::TMemoriaRecursos fora;
+        {
+            TConexao::TMemoriaRecursos dentro;
+            EXPECT_TRUE(habilitado());
+            database->exec(QStringLiteral("update tavro_mat.integracao_api set url = null"));
+            EXPECT_TRUE(habilitado()) << "read again inside the scope";
+        }
+        EXPECT_TRUE(habilitado()) << "the outer scope still keeps it";
+    }
+    EXPECT_FALSE(habilitado());
+    database->exec(QStringLiteral("update tavro_mat.integracao_api set url = 'http://127.0.0.1:%1/'")
+                       .arg(servico.porta()));
+    EXPECT_TRUE(habilitado());
+
+    servico.limpaPedidos();
+    const int antes = servico.conexoesAceitas();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(envia().resultado, QStringLiteral("OK"));
+    EXPECT_EQ(servico.pedidos().size(), 3);
+    EXPECT_LE(servico.conexoesAceitas() - antes, 1);
+    // a service that stops listening drops the kept connection too: the next send is refused
+    servico.close();
+    EXPECT_EQ(envia().erro,
+              QStringLiteral("Socket Error # %1\r\nConnection refused.").arg(StatusConexaoRecusada));
+}
+
 TEST_F(Conexao, ServiceWithoutAddressSendsAndLogsNothing) {
     for (const QString &sql : {QStringLiteral("update tavro_mat.integracao_api set url = '  '"),
                                QStringLiteral("update tavro_mat.integracao_api set nome = 'OutroServico'")}) {
