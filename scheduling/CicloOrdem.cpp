@@ -453,17 +453,23 @@ void CicloOrdem::EncerrarClick(double idAtual) {
     if (!data)
         return;
     FimDoPercurso fim{m_janela};
+    // the orders are read once for the walk; each ending writes only its own
+    const QHash<double, Ordem> ordens = LeOrdens(marcadas);
     for (int i = 0; i < marcadas.size(); ++i) {
         if (!m_janela.Progresso(i, int(marcadas.size()), marcadas[i]))
             break; // the orders already ended stay ended
-        EncerrarReabrirOP(*data, marcadas[i]);
+        EncerrarReabrirOP(*data, ordens.value(marcadas[i]));
     }
 }
 
 void CicloOrdem::EncerrarReabrirOP(const QDateTime &data, double id) {
-    const Ordem o = LeOrdem(id);
+    EncerrarReabrirOP(data, LeOrdem(id));
+}
+
+void CicloOrdem::EncerrarReabrirOP(const QDateTime &data, const Ordem &o) {
     if (!o.existe)
         return;
+    const double id = o.id;
     const QString num = numero(id);
     if (o.situacao == u"C") {
         msg::information(S("Operação não permitida! A Ordem de Produção >> ") + num +
@@ -492,15 +498,19 @@ void CicloOrdem::EncerrarReabrirOP(const QDateTime &data, double id) {
     }
     // The end date is written with the ending, in its transaction: a refused ending writes
     // nothing, not even the date, and ends the walk.
-    if (!encerrarReatiavarOP(id, u'E', data))
+    if (!encerrarReatiavarOP(o, u'E', data))
         Abort();
 }
 
 bool CicloOrdem::encerrarReatiavarOP(double id, QChar operacao, const QDateTime &data) {
+    return encerrarReatiavarOP(LeOrdem(id), operacao, data);
+}
+
+bool CicloOrdem::encerrarReatiavarOP(const Ordem &o, QChar operacao, const QDateTime &data) {
     const bool encerrando = operacao == u'E';
-    const Ordem o = LeOrdem(id);
     if (!o.existe)
         return false;
+    const double id = o.id;
     const QString num = numero(id);
     if (!PermissaoEncerrar()) {
         msg::warning(S("Não é possivel Encerrar/Reativar esta Ordem de Produção! Funcionário sem permissão, "

@@ -96,6 +96,8 @@ private:
     bool FecharReabrirOP(const Ordem &o, QChar operacao, bool erp);
     // The same on an order just read.
     bool FecharReabrirOPOriginal(const Ordem &o, QChar operacao);
+    void EncerrarReabrirOP(const QDateTime &data, const Ordem &o);
+    bool encerrarReatiavarOP(const Ordem &o, QChar operacao, const QDateTime &data);
     QString texto(int row, const char *campo) const;
     QVariant valor(int row, const char *campo) const;
     bool PermissaoEncerrar();
