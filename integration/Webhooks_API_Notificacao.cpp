@@ -14,9 +14,11 @@ namespace {
 bool PesaProdutoComposto(db::Database &base, const QString &numero) {
     db::Query q(base);
     q.sql() << QStringLiteral("select exists (select 1 from tavro_pcp.ordem_producao o")
-            << QStringLiteral("  join tavro_pec.pesagem_desossa pd on pd.id_ordem_producao = o.id_ordem_producao")
+            << QStringLiteral(
+                   "  join tavro_pec.pesagem_desossa pd on pd.id_ordem_producao = o.id_ordem_producao")
             << QStringLiteral("  join tavro_ven.composicao c")
-            << QStringLiteral("    on pd.sequencial_produto in (c.sequencial_produto, c.sequencial_produto_composicao)")
+            << QStringLiteral(
+                   "    on pd.sequencial_produto in (c.sequencial_produto, c.sequencial_produto_composicao)")
             << QStringLiteral("  where o.id_tabela_pcp = :op)");
     q.setReusePlan(true);
     q.params().setFloat(QStringLiteral("op"), numero.trimmed().toDouble());

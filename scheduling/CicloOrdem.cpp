@@ -101,8 +101,7 @@ QHash<double, CicloOrdem::Ordem> CicloOrdem::LeOrdens(const QList<double> &ids) 
         << QStringLiteral("       coalesce(t.liberado, 0)") << QStringLiteral("  from tavro_pcp.tabela_pcp t")
         << QStringLiteral(
                "  left join tavro_pcp.linha_producao l on l.id_linha_producao = t.id_linha_producao")
-        << UltimoEncerramento()
-        << QStringLiteral(" where t.id_tabela_pcp in (select cast(x as numeric)")
+        << UltimoEncerramento() << QStringLiteral(" where t.id_tabela_pcp in (select cast(x as numeric)")
         << QStringLiteral("                            from unnest(string_to_array(:ids, ',')) x)");
     q.params().setText(QStringLiteral("ids"), lista.join(u','));
     q.open();

@@ -94,8 +94,8 @@ void WebhookService::atende(QTcpSocket *socket) {
     pedido.corpo = buffer.mid(fim + 4, tamanho);
     socket->setProperty("buffer", buffer.mid(fim + 4 + tamanho));
     // HTTP/1.1 keeps the connection for the next request unless the client asks otherwise
-    const bool fecha = inicio.value(2) != "HTTP/1.1" ||
-                       pedido.cabecalhos.value("connection").toLower().contains("close");
+    const bool fecha =
+        inicio.value(2) != "HTTP/1.1" || pedido.cabecalhos.value("connection").toLower().contains("close");
     m_pedidos.append(pedido);
 
     const Resposta r = m_fila.isEmpty() ? m_responder(pedido) : m_fila.dequeue();
