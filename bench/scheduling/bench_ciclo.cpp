@@ -101,11 +101,17 @@ double fechaBare() {
     return bench::ms(t);
 }
 
+// Reopens what a side closed and clears away the rows that left behind, so that each side starts
+// from the same tables: otherwise the routines read the dead rows of the side before, until the
+// server's own cleaning comes by, and each side's time depends on when it last did.
 void reabreTodas() {
     exec(QStringLiteral(
              "select pkg_tabela_pcp.reabrir_ordem_producao(id_tabela_pcp, 0) from tavro_pcp.tabela_pcp"
              " where id_tabela_pcp >= %1 and data_fechamento is not null")
              .arg(kBase));
+    exec(QStringLiteral("vacuum tavro_mat.conta_corrente_estoque, tavro_pcp.tabela_pcp,"
+                        " tavro_pcp.temp_item_consumo_sem_estoque, tavro_mat.integracao_recurso,"
+                        " tavro_mat.requisicao, tavro_mat.item_requisicao"));
 }
 
 } // namespace
@@ -179,6 +185,10 @@ int main(int argc, char **argv) {
         "ratio %.2f\n",
         kOrdens, fechadas, bench::median(janela), bench::median(bare),
         bench::median(janela) / bench::median(bare));
+    std::printf("runs (window / bare, ms):");
+    for (int i = 0; i < runs; ++i)
+        std::printf(" %.0f/%.0f", janela[i], bare[i]);
+    std::printf("\n");
     removeOrdens();
     exec(QStringLiteral("update tavro_mat.integracao_api set url = 'http://127.0.0.1:18080/'"
                         " where nome = 'KorvessaWebhooks'"));
