@@ -188,8 +188,8 @@ const QString SqlDadosApi =
 
 int TConexao::s_memoriaAberta = 0;
 
-std::map<std::pair<QString, QString>, TConexao::Recurso> &TConexao::Memoria() {
-    static auto *m = new std::map<std::pair<QString, QString>, Recurso>;
+std::map<QString, TConexao::Servico> &TConexao::Memoria() {
+    static auto *m = new std::map<QString, Servico>;
     return *m;
 }
 
@@ -202,54 +202,60 @@ TConexao::TMemoriaRecursos::~TMemoriaRecursos() {
         Memoria().clear();
 }
 
-const TConexao::Recurso &TConexao::LeRecurso(const QString &servico, const QString &recurso) {
-    const auto chave = std::make_pair(servico, recurso);
-    if (const auto i = m_recursos.find(chave); i != m_recursos.end())
+const TConexao::Servico &TConexao::LeServico(const QString &servico) {
+    if (const auto i = m_servicos.find(servico); i != m_servicos.end())
         return i->second;
     if (s_memoriaAberta > 0) {
-        if (const auto i = Memoria().find(chave); i != Memoria().end())
-            return m_recursos.emplace(chave, i->second).first->second;
+        if (const auto i = Memoria().find(servico); i != Memoria().end())
+            return m_servicos.emplace(servico, i->second).first->second;
     }
-    // The resource (the first by key when a name is configured twice) beside the service row.
-    db::Query q(
-        m_compartilhada,
-        QStringLiteral("select r.existe, r.stored_procedure, a.* from (select 1) um"
-                       " left join lateral (select true as existe, ir.stored_procedure"
-                       "  from tavro_mat.integracao_recurso ir"
-                       "  join tavro_mat.integracao_api ia on ia.id_integracao_api = ir.id_integracao_api"
-                       "  where upper(ir.nome_recurso) = upper(:recurso)"
-                       "  and strpos(upper(ia.nome), upper(:api)) > 0 and ia.url is not null"
-                       "  order by ir.id_integracao_recurso limit 1) r on true"
-                       " left join lateral (") +
-            SqlDadosApi + QStringLiteral(") a on true"));
+    // Every resource of the service, by key, beside the service row: one statement however many
+    // resources a notice asks about.
+    db::Query q(m_compartilhada);
+    q.sql()
+        << QStringLiteral("select r.nome_recurso, r.stored_procedure, a.* from (select 1) um")
+        << QStringLiteral(" left join lateral (select ir.id_integracao_recurso, ir.nome_recurso,")
+        << QStringLiteral("  ir.stored_procedure from tavro_mat.integracao_recurso ir")
+        << QStringLiteral("  join tavro_mat.integracao_api ia on ia.id_integracao_api = ir.id_integracao_api")
+        << QStringLiteral("  where strpos(upper(ia.nome), upper(:api)) > 0 and ia.url is not null) r on true")
+        << QStringLiteral(" left join lateral (") + SqlDadosApi + QStringLiteral(") a on true")
+        << QStringLiteral(" order by r.id_integracao_recurso");
     q.setReusePlan(true);
-    q.params().setText(QStringLiteral("recurso"), recurso);
     q.params().setText(QStringLiteral("api"), servico);
     q.params().setText(QStringLiteral("servico"), servico);
-    q.open();
-    Recurso r;
-    r.habilitado = q.value(0).toBool();
-    r.nomeServico = r.habilitado ? q.value(1).toString() : recurso;
-    if (!q.value(2).isNull())
-        r.api = dadosApi(q, 2);
+    Servico s;
+    for (q.open(); !q.eof(); q.next()) {
+        if (!q.value(0).isNull())
+            s.recursos.append({q.value(0).toString(), q.value(1).toString()});
+        if (!s.api && !q.value(2).isNull())
+            s.api = dadosApi(q, 2);
+    }
     if (s_memoriaAberta > 0)
-        Memoria().emplace(chave, r);
-    return m_recursos.emplace(chave, r).first->second;
+        Memoria().emplace(servico, s);
+    return m_servicos.emplace(servico, std::move(s)).first->second;
+}
+
+const QPair<QString, QString> *TConexao::Servico::recurso(const QString &nome) const {
+    // the first by key when a name is configured twice; names compare as the server's upper() does
+    for (const auto &r : recursos)
+        if (r.first.compare(nome, Qt::CaseInsensitive) == 0)
+            return &r;
+    return nullptr;
 }
 
 bool TConexao::RecursoHabilitado(const QString &servico, const QString &recurso) {
-    return LeRecurso(servico, recurso).habilitado;
+    return LeServico(servico).recurso(recurso) != nullptr;
 }
 
 QString TConexao::RetornaNomeServico(const QString &servico, const QString &recurso) {
-    return LeRecurso(servico, recurso).nomeServico;
+    const QPair<QString, QString> *r = LeServico(servico).recurso(recurso);
+    return r ? r->second : recurso;
 }
 
 std::optional<TDadosAPI> TConexao::DadosAPI(const QString &servico) {
-    // Read with the resource when the document asked for one.
-    for (const auto &[chave, recurso] : m_recursos)
-        if (chave.first == servico)
-            return recurso.api;
+    // Read with the resources when the document asked for one.
+    if (const auto i = m_servicos.find(servico); i != m_servicos.end())
+        return i->second.api;
     const auto le = [&]() -> std::optional<TDadosAPI> {
         db::Query q(Conexao(), SqlDadosApi);
         q.setReusePlan(true);

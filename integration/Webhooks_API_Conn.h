@@ -69,7 +69,7 @@ QString ObjetoErro(const QString &mensagem);
 // client, both kept for the module's life.
 class TConexao {
 public:
-    // While one lives, each resource of a service is read once and kept for every send: a walk
+    // While one lives, each service's resources are read once and kept for every send: a walk
     // over many orders reads the configuration once, not once per order. Scopes nest.
     class TMemoriaRecursos {
     public:
@@ -104,19 +104,20 @@ public:
     static int ConexoesAbertas();
 
 private:
-    // A resource as a send needs it, read in one statement on the shared session.
-    struct Recurso {
-        bool habilitado = false;
-        QString nomeServico;
+    // A service's resources (name, service path) by key and its row, read in one statement on the
+    // shared session.
+    struct Servico {
+        QList<QPair<QString, QString>> recursos;
         std::optional<TDadosAPI> api; // the service row of the same name
+        const QPair<QString, QString> *recurso(const QString &nome) const;
     };
-    const Recurso &LeRecurso(const QString &servico, const QString &recurso);
+    const Servico &LeServico(const QString &servico);
     // What the open scopes keep, and how many are open.
-    static std::map<std::pair<QString, QString>, Recurso> &Memoria();
+    static std::map<QString, Servico> &Memoria();
     static int s_memoriaAberta;
     std::optional<TDadosAPI> DadosAPI(const QString &servico);
     void GravaLog(const TIntegracaoLog &log);
 
     db::Database &m_compartilhada;
-    std::map<std::pair<QString, QString>, Recurso> m_recursos;
+    std::map<QString, Servico> m_servicos;
 };

@@ -325,6 +325,34 @@ TEST_F(Conexao, ResourcesAreKeptWhileAScopeIsOpen) {
               QStringLiteral("Socket Error # %1\r\nConnection refused.").arg(StatusConexaoRecusada));
 }
 
+// A service's resources are all read at once; each is found by its name in any case, the first by
+// key when a name is configured twice, on any service whose name contains the one asked for.
+TEST_F(Conexao, ResourcesOfAService) {
+    database->exec(QStringLiteral(
+        "update tavro_mat.integracao_recurso set nome_recurso = 'ORDEMproducao' where id_integracao_recurso "
+        "= 1;"
+        "insert into tavro_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso,"
+        " stored_procedure) values (3, 1, 'OrdemProducao', '/outro/caminho')"));
+    struct Caso {
+        const char *servico, *recurso;
+        bool habilitado;
+        const char *caminho;
+    } casos[] = {
+        {"KorvessaWebhooks", "OrdemProducao", true, "/webhooks/ordem-producao"},
+        {"korvessawebhooks", "ordemproducao", true, "/webhooks/ordem-producao"},
+        {"Webhooks", "Reclassificacao", true, "webhooks/reclassificacao"},
+        {"KorvessaWebhooks", "Estoque", false, "Estoque"},
+        {"OutroServico", "OrdemProducao", false, "OrdemProducao"},
+    };
+    for (const Caso &c : casos) {
+        TConexao conexao(DataBase());
+        const QString servico = QString::fromUtf8(c.servico), recurso = QString::fromUtf8(c.recurso);
+        EXPECT_EQ(conexao.RecursoHabilitado(servico, recurso), c.habilitado) << c.servico << ' ' << c.recurso;
+        EXPECT_EQ(conexao.RetornaNomeServico(servico, recurso), QString::fromUtf8(c.caminho))
+            << c.servico << ' ' << c.recurso;
+    }
+}
+
 TEST_F(Conexao, ServiceWithoutAddressSendsAndLogsNothing) {
     for (const QString &sql : {QStringLiteral("update tavro_mat.integracao_api set url = '  '"),
                                QStringLiteral("update tavro_mat.integracao_api set nome = 'OutroServico'")}) {
