@@ -461,10 +461,6 @@ void CicloOrdem::EncerrarClick(double idAtual) {
     }
 }
 
-void CicloOrdem::EncerrarReabrirOP(const QDateTime &data, double id) {
-    EncerrarReabrirOP(data, LeOrdem(id));
-}
-
 void CicloOrdem::EncerrarReabrirOP(const QDateTime &data, const Ordem &o) {
     if (!o.existe)
         return;

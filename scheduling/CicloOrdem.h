@@ -69,8 +69,6 @@ public:
     // ---- Ending and reactivating
     // "Encerrar" clicked: checks the marks, asks the date and ends every marked order.
     void EncerrarClick(double idAtual);
-    // Ends one order on `data`. A refusal rolls it back and ends the walk (silent abort).
-    void EncerrarReabrirOP(const QDateTime &data, double id);
     // Ends ('E') or reactivates (any other) one order inside the caller's transaction, or its
     // own; false when refused (its message shown, nothing written).
     bool encerrarReatiavarOP(double id, QChar operacao, const QDateTime &data = {});
@@ -96,6 +94,7 @@ private:
     bool FecharReabrirOP(const Ordem &o, QChar operacao, bool erp);
     // The same on an order just read.
     bool FecharReabrirOPOriginal(const Ordem &o, QChar operacao);
+    // Ends one order on `data`. A refusal rolls it back and ends the walk (silent abort).
     void EncerrarReabrirOP(const QDateTime &data, const Ordem &o);
     bool encerrarReatiavarOP(const Ordem &o, QChar operacao, const QDateTime &data);
     QString texto(int row, const char *campo) const;
