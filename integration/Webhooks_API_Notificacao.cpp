@@ -10,20 +10,33 @@
 
 namespace {
 
-// Whether the order has deboning weighings of a product that takes part in a composition.
-bool PesaProdutoComposto(db::Database &base, const QString &numero) {
+const TNotificacoesEmLote::Lote *g_lote = nullptr;
+
+// The orders of `ids` (comma separated, bound) with deboning weighings of a product that takes
+// part in a composition.
+QSet<double> PesamProdutoComposto(db::Database &base, const QString &ids) {
     db::Query q(base);
-    q.sql() << QStringLiteral("select exists (select 1 from tavro_pcp.ordem_producao o")
+    q.sql() << QStringLiteral("select distinct o.id_tabela_pcp from tavro_pcp.ordem_producao o")
             << QStringLiteral(
                    "  join tavro_pec.pesagem_desossa pd on pd.id_ordem_producao = o.id_ordem_producao")
             << QStringLiteral("  join tavro_ven.composicao c")
             << QStringLiteral(
                    "    on pd.sequencial_produto in (c.sequencial_produto, c.sequencial_produto_composicao)")
-            << QStringLiteral("  where o.id_tabela_pcp = :op)");
-    q.setReusePlan(true);
-    q.params().setFloat(QStringLiteral("op"), numero.trimmed().toDouble());
-    q.open();
-    return q.value(0).toBool();
+            << QStringLiteral(" where o.id_tabela_pcp in (select cast(x as numeric)")
+            << QStringLiteral("                             from unnest(string_to_array(:ids, ',')) x)");
+    q.setReusePlan(true); // one plan serves one order or many
+    q.params().setText(QStringLiteral("ids"), ids);
+    QSet<double> r;
+    for (q.open(); !q.eof(); q.next())
+        r.insert(q.value(0).toDouble());
+    return r;
+}
+
+bool PesaProdutoComposto(db::Database &base, const QString &numero) {
+    const double op = numero.trimmed().toDouble();
+    if (g_lote && g_lote->lidas.contains(op))
+        return g_lote->pesamComposto.contains(op);
+    return PesamProdutoComposto(base, QString::number(op, 'f', 0)).contains(op);
 }
 
 void exigeOK(const QString &resultado) {
@@ -32,6 +45,25 @@ void exigeOK(const QString &resultado) {
 }
 
 } // namespace
+
+TNotificacoesEmLote::TNotificacoesEmLote(const QList<double> &ordens) : m_anterior(g_lote) {
+    // only a service that takes reclassifications asks about the weighings
+    if (TConexao(DataBase())
+            .RecursoHabilitado(QString::fromUtf16(NomeApiWebhooks),
+                               QString::fromUtf16(RecursoReclassificacao))) {
+        QStringList ids;
+        for (double id : ordens) {
+            m_lote.lidas.insert(id);
+            ids << QString::number(id, 'f', 0);
+        }
+        m_lote.pesamComposto = PesamProdutoComposto(DataBase(), ids.join(u','));
+    }
+    g_lote = &m_lote;
+}
+
+TNotificacoesEmLote::~TNotificacoesEmLote() {
+    g_lote = m_anterior;
+}
 
 void NotificaWebhooks(const QString &numero, const QString &operacao, const QString &operacaoOrdem) {
     const QString api = QString::fromUtf16(NomeApiWebhooks);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "integration/Webhooks_API_Conn.h"
+
+#include <QList>
+#include <QSet>
 #include <QString>
 
 // Announces a closed ("I") or reopened ("D") order to the integration service, inside the caller's
@@ -7,3 +11,24 @@
 // otherwise raises "Erro ao comunicar com o WebHooks " + CR + the reason, and the caller rolls
 // its change back (the integration log stays).
 void NotificaWebhooks(const QString &numero, const QString &operacao, const QString &operacaoOrdem);
+
+// A walk announces its orders one by one. While one of these lives, the service's resources are
+// read once, and which of `ordens` have deboning weighings of a product that takes part in a
+// composition is read for all of them in one statement; other orders are still read one by one.
+class TNotificacoesEmLote {
+public:
+    explicit TNotificacoesEmLote(const QList<double> &ordens);
+    ~TNotificacoesEmLote();
+    TNotificacoesEmLote(const TNotificacoesEmLote &) = delete;
+    TNotificacoesEmLote &operator=(const TNotificacoesEmLote &) = delete;
+
+    // Set while one lives: the orders read at once, and those of them with such weighings.
+    struct Lote {
+        QSet<double> lidas, pesamComposto;
+    };
+
+private:
+    TConexao::TMemoriaRecursos m_recursos;
+    const Lote *m_anterior;
+    Lote m_lote;
+};

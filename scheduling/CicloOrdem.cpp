@@ -1,6 +1,5 @@
 #include "scheduling/CicloOrdem.h"
 
-#include "integration/Webhooks_API_Conn.h"
 #include "integration/Webhooks_API_Notificacao.h"
 #include "platform/core/Guard.h"
 #include "platform/core/Messages.h"
@@ -229,8 +228,8 @@ void CicloOrdem::FecharClick() {
     // the walk: the routines check again, under the order's lock, what they depend on.
     const bool erp = IntegracaoProtheusAtiva();
     const QHash<double, Ordem> ordens = LeOrdens(marcadas);
-    // and so is the integration's configuration, for every order's notice
-    TConexao::TMemoriaRecursos recursos;
+    // and so is what the integration's notices read of every order
+    TNotificacoesEmLote notificacoes(marcadas);
     m_fechandoMarcadas = true;
     const auto fimMarcadas = qScopeGuard([this] { m_fechandoMarcadas = false; });
     for (int i = 0; i < marcadas.size(); ++i) {

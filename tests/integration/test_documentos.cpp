@@ -317,4 +317,29 @@ TEST_F(Documentos, AnnounceSendsInOrderAndStopsAtTheFirstFailure) {
     EXPECT_TRUE(servico.pedidos().isEmpty());
 }
 
+// A walk reads the weighings of its orders at once; an order outside the walk's list is still read
+// on its own, and the documents are the same either way.
+TEST_F(Documentos, AWalkReadsTheWeighingsOfItsOrdersAtOnce) {
+    const auto enviados = [&](const char *numero) {
+        servico.limpaPedidos();
+        EXPECT_EQ(notifica(QString::fromLatin1(numero), "I", "P"), QString());
+        QList<QByteArray> caminhos;
+        for (const WebhookService::Pedido &p : servico.pedidos())
+            caminhos << p.caminho;
+        return caminhos;
+    };
+    const QList<QByteArray> comReclassificacao{"/webhooks/reclassificacao", "/webhooks/ordem-producao"};
+    const QList<QByteArray> soOrdem{"/webhooks/ordem-producao"};
+    {
+        TNotificacoesEmLote lote({400});
+        EXPECT_EQ(enviados("400"), soOrdem);
+        EXPECT_EQ(enviados("100"), comReclassificacao) << "not in the walk: read on its own";
+    }
+    {
+        TNotificacoesEmLote lote({100, 400});
+        EXPECT_EQ(enviados("100"), comReclassificacao);
+        EXPECT_EQ(enviados("400"), soOrdem);
+    }
+}
+
 } // namespace
