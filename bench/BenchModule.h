@@ -8,6 +8,7 @@
 #include "platform/core/Messages.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
+#include "session/Session.h"
 
 #include <QVariant>
 
@@ -25,6 +26,11 @@ inline bool openModule(QSqlDatabase *session, msg::Button answer) {
     guard::setHandler(
         [](std::exception_ptr e) { std::fprintf(stderr, "error: %s\n", qPrintable(guard::messageOf(e))); });
     return true;
+}
+
+// Runs a statement of the benchmark's own (fixtures and their removal) on the module's session.
+inline void exec(const QString &sql) {
+    db::Query(DataBase(), sql).execSql();
 }
 
 // Every value of every row of an open query read into `into`, as a list keeps them; the rows.

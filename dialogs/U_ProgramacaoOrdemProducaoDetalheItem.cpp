@@ -177,11 +177,6 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(Q
             h->addWidget(extra2, 1);
         f->addRow(lbl, h);
     };
-    auto botao = [this](const char *nome) {
-        QToolButton *b = ::BotaoPesquisa(ClientArea, QString::fromLatin1(nome));
-        m_botoes << b;
-        return b;
-    };
     auto rotulo = [this](const char *nome) {
         auto *l = new QLabel(ClientArea);
         l->setObjectName(QString::fromLatin1(nome));
@@ -206,14 +201,14 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(Q
     auto *cab = new QFormLayout;
     ClientLayout->addLayout(cab);
     NOME_PRODUTO = rotulo("NOME_PRODUTO");
-    btnCODIGO_PRODUTO = botao("btnCODIGO_PRODUTO");
+    btnCODIGO_PRODUTO = BotaoPesquisa("btnCODIGO_PRODUTO");
     linha(cab, QStringLiteral("Produto"), edit("CODIGO_PRODUTO"), btnCODIGO_PRODUTO, NOME_PRODUTO);
     DESCRICAO_ORDEM_VENDA = rotulo("DESCRICAO_ORDEM_VENDA");
-    btnID_ORDEM_VENDA = botao("btnID_ORDEM_VENDA");
+    btnID_ORDEM_VENDA = BotaoPesquisa("btnID_ORDEM_VENDA");
     linha(cab, QStringLiteral("Ordem Venda"), edit("ID_ORDEM_VENDA"), btnID_ORDEM_VENDA,
           DESCRICAO_ORDEM_VENDA);
     DESCRICAO_LOTE = rotulo("DESCRICAO_LOTE");
-    btnNUMERO_LOTE = botao("btnNUMERO_LOTE");
+    btnNUMERO_LOTE = BotaoPesquisa("btnNUMERO_LOTE");
     linha(cab, QStringLiteral("Lote"), edit("NUMERO_LOTE"), btnNUMERO_LOTE, DESCRICAO_LOTE);
     linha(cab, QStringLiteral("Situação"),
           radio("SITUACAO", {QStringLiteral("Ativa"), QStringLiteral("Concluída"), QStringLiteral("Pausa")},
@@ -223,7 +218,7 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(Q
     auto *fp = new QFormLayout(pnlProcesso);
     fp->setContentsMargins(0, 0, 0, 0);
     DESCRICAO_PROCESSO = rotulo("DESCRICAO_PROCESSO");
-    btnID_PROCESSO = BotaoPesquisa("ID_PROCESSO", [this] { PesquisaProcesso(); });
+    btnID_PROCESSO = BotaoPesquisa("btnID_PROCESSO", [this] { PesquisaProcesso(); });
     linha(fp, QStringLiteral("Processo"), edit("ID_PROCESSO"), btnID_PROCESSO, DESCRICAO_PROCESSO);
     cab->addRow(pnlProcesso);
     linha(cab, QStringLiteral("Prioridade Produção"), edit("PRIORIDADE_PRODUCAO"));
@@ -236,7 +231,7 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(Q
     auto *fpe = new QFormLayout(pnlPedido);
     fpe->setContentsMargins(0, 0, 0, 0);
     RAZAO_SOCIAL_CLIENTE = rotulo("RAZAO_SOCIAL_CLIENTE");
-    btnSEQUENCIAL_PEDIDO = BotaoPesquisa("SEQUENCIAL_PEDIDO", [this] { PesquisaPedido(); });
+    btnSEQUENCIAL_PEDIDO = BotaoPesquisa("btnSEQUENCIAL_PEDIDO", [this] { PesquisaPedido(); });
     linha(fpe, QStringLiteral("Pedido"), edit("SEQUENCIAL_PEDIDO"), btnSEQUENCIAL_PEDIDO,
           RAZAO_SOCIAL_CLIENTE);
     cab->addRow(pnlPedido);
@@ -259,7 +254,7 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(Q
     linha(fd, QStringLiteral("Data de Produção"), data("DATA_PRODUCAO"));
     auto *contra = static_cast<db::DBEdit *>(edit("CONTRA_MARCA"));
     contra->upperCase = true;
-    adicionarContraMarca = botao("adicionarContraMarca");
+    adicionarContraMarca = BotaoPesquisa("adicionarContraMarca");
     adicionarContraMarca->setToolTip(QStringLiteral("Adicionar Contra Marca"));
     connect(adicionarContraMarca, &QToolButton::clicked, this,
             [this] { guard::run([this] { adicionarContraMarcaClick(); }); });
@@ -332,10 +327,10 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(Q
         armazenagem->setObjectName(QStringLiteral("gbArmazenagem"));
         auto *fs = new QFormLayout(armazenagem);
         DESCRICAO_CAMARA = rotulo("DESCRICAO_CAMARA");
-        btnCODIGO_CAMARA = BotaoPesquisa("CODIGO_CAMARA", [this] { PesquisaCamara(); });
+        btnCODIGO_CAMARA = BotaoPesquisa("btnCODIGO_CAMARA", [this] { PesquisaCamara(); });
         linha(fs, QStringLiteral("Câmara"), edit("CODIGO_CAMARA"), btnCODIGO_CAMARA, DESCRICAO_CAMARA);
         DESCRICAO_ENDERECO = rotulo("DESCRICAO_ENDERECO");
-        btnCODIGO_ENDERECO = BotaoPesquisa("CODIGO_ENDERECO", [this] { PesquisaEndereco(); });
+        btnCODIGO_ENDERECO = BotaoPesquisa("btnCODIGO_ENDERECO", [this] { PesquisaEndereco(); });
         linha(fs, QStringLiteral("Endereço"), edit("CODIGO_ENDERECO"), btnCODIGO_ENDERECO,
               DESCRICAO_ENDERECO);
         fa->addRow(armazenagem);
@@ -418,13 +413,13 @@ TF_ProgramacaoOrdemProducaoDetalheItem::TF_ProgramacaoOrdemProducaoDetalheItem(Q
     auto *fe = new QFormLayout(tsLayoutEtiquetas);
     auto descricao = [&](const char *nome) { return rotulo(nome); };
     DESCRICAO_IDIOMA = descricao("DESCRICAO_IDIOMA");
-    btnID_IDIOMA = BotaoPesquisa("ID_IDIOMA", [this] { PesquisaIdioma(); });
+    btnID_IDIOMA = BotaoPesquisa("btnID_IDIOMA", [this] { PesquisaIdioma(); });
     linha(fe, QStringLiteral("Idioma"), edit("ID_IDIOMA"), btnID_IDIOMA, DESCRICAO_IDIOMA);
     auto layout = [&](QFormLayout *f, const char *coluna, const char *legenda, QLabel **desc,
                       const char *nomeDesc, QToolButton **b) {
         *desc = descricao(nomeDesc);
         const QString c = QString::fromLatin1(coluna);
-        *b = BotaoPesquisa(coluna, [this, c] { PesquisaLayout(c); });
+        *b = BotaoPesquisa(QByteArray("btn").append(coluna).constData(), [this, c] { PesquisaLayout(c); });
         linha(f, QString::fromUtf8(legenda), edit(coluna), *b, *desc);
     };
     layout(fe, "ID_LAYOUT_EXP", "Layout Testeira Padrão", &DESCRICAO_LAYOUT, "DESCRICAO_LAYOUT",
@@ -868,10 +863,9 @@ bool TF_ProgramacaoOrdemProducaoDetalheItem::eventFilter(QObject *watched, QEven
     return TF_DetailGrid5::eventFilter(watched, event);
 }
 
-QToolButton *TF_ProgramacaoOrdemProducaoDetalheItem::BotaoPesquisa(const char *coluna,
+QToolButton *TF_ProgramacaoOrdemProducaoDetalheItem::BotaoPesquisa(const char *nome,
                                                                    std::function<void()> abre) {
-    QToolButton *b =
-        ::BotaoPesquisa(ClientArea, QStringLiteral("btn") + QString::fromLatin1(coluna), std::move(abre));
+    QToolButton *b = ::BotaoPesquisa(ClientArea, QString::fromLatin1(nome), std::move(abre));
     m_botoes << b;
     return b;
 }

@@ -132,7 +132,8 @@ private:
     void abreProcessosDestino(const QVariant &idLinhaProducao);
     // The product is required by the language's lookup and leave handler.
     void exigeProduto();
-    QToolButton *BotaoPesquisa(const char *coluna, std::function<void()> abre);
+    // The "..." button named `nome`, kept with the dialog's buttons; a click runs `abre` (when given).
+    QToolButton *BotaoPesquisa(const char *nome, std::function<void()> abre = {});
     db::DataSet &Item() const;
     QVariant V(const char *campo) const;
     // A column of the order being edited; `semOrdem` when the dialog was opened without one.

@@ -23,11 +23,6 @@ namespace {
 constexpr int kBase = 910000000;
 constexpr int kOrdens = 200;
 
-void exec(const QString &sql) {
-    db::Query q(DataBase(), sql);
-    q.execSql();
-}
-
 // The copies of a run: every order above `ultima` that is not a source, with what hangs on it.
 void removeCopias(double ultima) {
     const QString copias =
@@ -36,20 +31,21 @@ void removeCopias(double ultima) {
             .arg(QString::number(ultima, 'f', 0))
             .arg(kBase);
     // The clean-up is not measured: the plant's large tables are not searched for references.
-    exec(QStringLiteral("set session_replication_role = replica"));
+    bench::exec(QStringLiteral("set session_replication_role = replica"));
     for (const char *t : {"item_tabela_pcp_insumo", "item_tabela_pcp", "ordem_producao", "tabela_pcp"})
-        exec(QStringLiteral("delete from tavro_pcp.%1 where id_tabela_pcp in ").arg(QString::fromLatin1(t)) +
-             copias);
-    exec(QStringLiteral("set session_replication_role = origin"));
+        bench::exec(
+            QStringLiteral("delete from tavro_pcp.%1 where id_tabela_pcp in ").arg(QString::fromLatin1(t)) +
+            copias);
+    bench::exec(QStringLiteral("set session_replication_role = origin"));
 }
 
 void removeFontes() {
-    exec(QStringLiteral("set session_replication_role = replica"));
+    bench::exec(QStringLiteral("set session_replication_role = replica"));
     for (const char *t : {"item_tabela_pcp_insumo", "item_tabela_pcp", "ordem_producao", "tabela_pcp"})
-        exec(QStringLiteral("delete from tavro_pcp.%1 where id_tabela_pcp >= %2")
-                 .arg(QString::fromLatin1(t))
-                 .arg(kBase));
-    exec(QStringLiteral("set session_replication_role = origin"));
+        bench::exec(QStringLiteral("delete from tavro_pcp.%1 where id_tabela_pcp >= %2")
+                        .arg(QString::fromLatin1(t))
+                        .arg(kBase));
+    bench::exec(QStringLiteral("set session_replication_role = origin"));
 }
 
 double ultimaOrdem() {
@@ -66,32 +62,34 @@ double criaFontes() {
                                            " where tipo_processo = 'I' and ativa = 1"));
     q.open();
     const QString linha = q.value(0).toString();
-    exec(QStringLiteral(
-             "insert into tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, "
-             "descricao, origem, prioridade, data_programacao, quantidade) select %1 + g, l.codigo_empresa, "
-             "l.id_linha_producao, 'Copia ' || g, 'I', g, current_date + interval '8 hours', 100 "
-             "from generate_series(1, %2) g, tavro_pcp.linha_producao l where l.id_linha_producao = %3")
-             .arg(kBase)
-             .arg(kOrdens)
-             .arg(linha));
-    exec(QStringLiteral(
-             "insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, "
-             "sequencial_produto, quantidade_produzir, tipo_unidade_medida) "
-             "select %1 + 10 * g + k, %1 + g, 1, p.sequencial_produto, 50, 'U' "
-             "from generate_series(1, %2) g, generate_series(1, 2) k, "
-             "lateral (select sequencial_produto from tavro_ven.produto order by sequencial_produto "
-             "offset k - 1 limit 1) p")
-             .arg(kBase)
-             .arg(kOrdens));
-    exec(QStringLiteral(
-             "insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, "
-             "sequencial_produto, quantidade, sobra) "
-             "select %1 + 10 * g + k, %1 + g, 1, p.sequencial_produto, 20, 0 "
-             "from generate_series(1, %2) g, generate_series(1, 2) k, "
-             "lateral (select sequencial_produto from tavro_ven.produto order by sequencial_produto "
-             "offset k - 1 limit 1) p")
-             .arg(kBase)
-             .arg(kOrdens));
+    bench::exec(
+        QStringLiteral(
+            "insert into tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, "
+            "descricao, origem, prioridade, data_programacao, quantidade) select %1 + g, l.codigo_empresa, "
+            "l.id_linha_producao, 'Copia ' || g, 'I', g, current_date + interval '8 hours', 100 "
+            "from generate_series(1, %2) g, tavro_pcp.linha_producao l where l.id_linha_producao = %3")
+            .arg(kBase)
+            .arg(kOrdens)
+            .arg(linha));
+    bench::exec(
+        QStringLiteral(
+            "insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, codigo_empresa, "
+            "sequencial_produto, quantidade_produzir, tipo_unidade_medida) "
+            "select %1 + 10 * g + k, %1 + g, 1, p.sequencial_produto, 50, 'U' "
+            "from generate_series(1, %2) g, generate_series(1, 2) k, "
+            "lateral (select sequencial_produto from tavro_ven.produto order by sequencial_produto "
+            "offset k - 1 limit 1) p")
+            .arg(kBase)
+            .arg(kOrdens));
+    bench::exec(QStringLiteral(
+                    "insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, codigo_empresa, "
+                    "sequencial_produto, quantidade, sobra) "
+                    "select %1 + 10 * g + k, %1 + g, 1, p.sequencial_produto, 20, 0 "
+                    "from generate_series(1, %2) g, generate_series(1, 2) k, "
+                    "lateral (select sequencial_produto from tavro_ven.produto order by sequencial_produto "
+                    "offset k - 1 limit 1) p")
+                    .arg(kBase)
+                    .arg(kOrdens));
     return linha.toDouble();
 }
 
@@ -154,10 +152,11 @@ int main(int argc, char **argv) {
     QSqlDatabase c;
     if (!bench::openModule(&c, msg::Button::Yes))
         return 1;
-    exec(QStringLiteral("insert into tavro_pcp.usuario_linha_producao select id_linha_producao, session_user "
-                        "from tavro_pcp.linha_producao on conflict do nothing"));
-    exec(QStringLiteral("insert into tavro.usuario_empresa (codigo_empresa) select codigo_empresa "
-                        "from tavro_fis.empresa on conflict do nothing"));
+    bench::exec(
+        QStringLiteral("insert into tavro_pcp.usuario_linha_producao select id_linha_producao, session_user "
+                       "from tavro_pcp.linha_producao on conflict do nothing"));
+    bench::exec(QStringLiteral("insert into tavro.usuario_empresa (codigo_empresa) select codigo_empresa "
+                               "from tavro_fis.empresa on conflict do nothing"));
     const double linha = criaFontes();
 
     constexpr int runs = 3;

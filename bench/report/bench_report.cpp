@@ -23,48 +23,47 @@ namespace {
 constexpr int kOrdem = 910000001;
 constexpr int kItens = 500;
 
-void exec(const QString &sql) {
-    db::Query(DataBase(), sql).execSql();
-}
-
 void remove() {
-    exec(QStringLiteral("delete from tavro_pcp.item_tabela_pcp where id_tabela_pcp = %1").arg(kOrdem));
-    exec(QStringLiteral("delete from tavro_pcp.ordem_producao where id_tabela_pcp = %1").arg(kOrdem));
-    exec(QStringLiteral("delete from tavro_pcp.tabela_pcp where id_tabela_pcp = %1").arg(kOrdem));
+    bench::exec(QStringLiteral("delete from tavro_pcp.item_tabela_pcp where id_tabela_pcp = %1").arg(kOrdem));
+    bench::exec(QStringLiteral("delete from tavro_pcp.ordem_producao where id_tabela_pcp = %1").arg(kOrdem));
+    bench::exec(QStringLiteral("delete from tavro_pcp.tabela_pcp where id_tabela_pcp = %1").arg(kOrdem));
 }
 
 // A deboning order with 500 items of the plant's products and 20 raw-material lines.
 void cria() {
     remove();
-    exec(QStringLiteral(
-             "insert into tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, descricao, "
-             "origem, prioridade, data_programacao, id_familia) "
-             "select %1, l.codigo_empresa, l.id_linha_producao, 'Bench relatório', 'P', 1, current_date, "
-             "(select min(id_familia) from tavro_pcp.familia) "
-             "from tavro_pcp.linha_producao l where l.tipo_processo = 'D' order by l.id_linha_producao limit "
-             "1")
-             .arg(kOrdem));
-    exec(QStringLiteral(
-             "insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, "
-             "quantidade_produzir, tipo_unidade_medida, id_parametro_lote, id_layout_exp, observacao) "
-             "select %1::numeric * 1000 + g, %1, p.sequencial_produto, 100 + g, case when g % 5 = 0 then 'U' "
-             "else 'P' "
-             "end, "
-             "(select min(id_parametro_lote) from tavro_pcp.parametro_lote), "
-             "(select min(id_layout_exp) from tavro_ven.layout_exp), 'Observação do item ' || g "
-             "from generate_series(1, %2) g "
-             "join lateral (select sequencial_produto from tavro_ven.produto where sequencial_linha is not "
-             "null "
-             "order by sequencial_produto offset (g % 20) limit 1) p on true")
-             .arg(kOrdem)
-             .arg(kItens));
-    exec(QStringLiteral(
-             "insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, "
-             "sequencial_produto, quantidade, id_procedencia, placa) "
-             "select %1::numeric * 100 + g, %1, (select min(sequencial_produto) from tavro_ven.produto), "
-             "10 * g, (select min(id_procedencia) from tavro_pcp.procedencia), 'PLC' || g "
-             "from generate_series(1, 20) g")
-             .arg(kOrdem));
+    bench::exec(
+        QStringLiteral(
+            "insert into tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, descricao, "
+            "origem, prioridade, data_programacao, id_familia) "
+            "select %1, l.codigo_empresa, l.id_linha_producao, 'Bench relatório', 'P', 1, current_date, "
+            "(select min(id_familia) from tavro_pcp.familia) "
+            "from tavro_pcp.linha_producao l where l.tipo_processo = 'D' order by l.id_linha_producao limit "
+            "1")
+            .arg(kOrdem));
+    bench::exec(
+        QStringLiteral(
+            "insert into tavro_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, "
+            "quantidade_produzir, tipo_unidade_medida, id_parametro_lote, id_layout_exp, observacao) "
+            "select %1::numeric * 1000 + g, %1, p.sequencial_produto, 100 + g, case when g % 5 = 0 then 'U' "
+            "else 'P' "
+            "end, "
+            "(select min(id_parametro_lote) from tavro_pcp.parametro_lote), "
+            "(select min(id_layout_exp) from tavro_ven.layout_exp), 'Observação do item ' || g "
+            "from generate_series(1, %2) g "
+            "join lateral (select sequencial_produto from tavro_ven.produto where sequencial_linha is not "
+            "null "
+            "order by sequencial_produto offset (g % 20) limit 1) p on true")
+            .arg(kOrdem)
+            .arg(kItens));
+    bench::exec(
+        QStringLiteral(
+            "insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp, "
+            "sequencial_produto, quantidade, id_procedencia, placa) "
+            "select %1::numeric * 100 + g, %1, (select min(sequencial_produto) from tavro_ven.produto), "
+            "10 * g, (select min(id_procedencia) from tavro_pcp.procedencia), 'PLC' || g "
+            "from generate_series(1, 20) g")
+            .arg(kOrdem));
 }
 
 // The three statements, run bare on the session with every row read.

@@ -19,11 +19,6 @@ namespace {
 constexpr int kBase = 910000000;
 constexpr int kOrdens = 200;
 
-void exec(const QString &sql) {
-    db::Query q(DataBase(), sql);
-    q.execSql();
-}
-
 void removeOrdens() {
     for (const char *sql :
          {"delete from tavro_mat.item_requisicao where id_requisicao in (select id_requisicao from"
@@ -32,8 +27,9 @@ void removeOrdens() {
           "delete from tavro_mat.conta_corrente_estoque where id_tabela_pcp >= %1",
           "delete from tavro_pcp.item_tabela_pcp_insumo where id_tabela_pcp >= %1",
           "delete from tavro_pcp.tabela_pcp where id_tabela_pcp >= %1"})
-        exec(QString::fromUtf8(sql).arg(kBase));
-    exec(QStringLiteral("delete from tavro.log_tavro where observacao like '%Ordem de Produção: 91_______'"));
+        bench::exec(QString::fromUtf8(sql).arg(kBase));
+    bench::exec(
+        QStringLiteral("delete from tavro.log_tavro where observacao like '%Ordem de Produção: 91_______'"));
 }
 
 // 200 ended orders of today on the first industrialised line that closes whole orders, consumption
@@ -45,18 +41,19 @@ double criaOrdens() {
                                            " and coalesce(permite_fechar_op_elaboracao, 0) = 0"));
     q.open();
     const double linha = q.value(0).toDouble();
-    exec(QStringLiteral(
-             "insert into tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao,"
-             " descricao, origem, situacao, liberado, prioridade, data_programacao, data_encerramento,"
-             " data_finalizacao_consumo)"
-             " select %1 + g, l.codigo_empresa, l.id_linha_producao, 'Fechamento ' || g, 'I', 'C', 1, g,"
-             " current_date + interval '9 hours', current_date, current_date"
-             " from generate_series(1, %2) g, tavro_pcp.linha_producao l where l.id_linha_producao = %3")
-             .arg(kBase)
-             .arg(kOrdens)
-             .arg(linha));
+    bench::exec(
+        QStringLiteral(
+            "insert into tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao,"
+            " descricao, origem, situacao, liberado, prioridade, data_programacao, data_encerramento,"
+            " data_finalizacao_consumo)"
+            " select %1 + g, l.codigo_empresa, l.id_linha_producao, 'Fechamento ' || g, 'I', 'C', 1, g,"
+            " current_date + interval '9 hours', current_date, current_date"
+            " from generate_series(1, %2) g, tavro_pcp.linha_producao l where l.id_linha_producao = %3")
+            .arg(kBase)
+            .arg(kOrdens)
+            .arg(linha));
     // an input the stock covers, with a last-level account
-    exec(
+    bench::exec(
         QStringLiteral(
             "insert into tavro_pcp.item_tabela_pcp_insumo (id_item_tabela_pcp_insumo, id_tabela_pcp,"
             " codigo_material, consumo_real, codigo_almoxarifado, codigo_conta_contabil)"
@@ -105,13 +102,13 @@ double fechaBare() {
 // from the same tables: otherwise the routines read the dead rows of the side before, until the
 // server's own cleaning comes by, and each side's time depends on when it last did.
 void reabreTodas() {
-    exec(QStringLiteral(
-             "select pkg_tabela_pcp.reabrir_ordem_producao(id_tabela_pcp, 0) from tavro_pcp.tabela_pcp"
-             " where id_tabela_pcp >= %1 and data_fechamento is not null")
-             .arg(kBase));
-    exec(QStringLiteral("vacuum tavro_mat.conta_corrente_estoque, tavro_pcp.tabela_pcp,"
-                        " tavro_pcp.temp_item_consumo_sem_estoque, tavro_mat.integracao_recurso,"
-                        " tavro_mat.requisicao, tavro_mat.item_requisicao"));
+    bench::exec(QStringLiteral(
+                    "select pkg_tabela_pcp.reabrir_ordem_producao(id_tabela_pcp, 0) from tavro_pcp.tabela_pcp"
+                    " where id_tabela_pcp >= %1 and data_fechamento is not null")
+                    .arg(kBase));
+    bench::exec(QStringLiteral("vacuum tavro_mat.conta_corrente_estoque, tavro_pcp.tabela_pcp,"
+                               " tavro_pcp.temp_item_consumo_sem_estoque, tavro_mat.integracao_recurso,"
+                               " tavro_mat.requisicao, tavro_mat.item_requisicao"));
 }
 
 } // namespace
@@ -125,13 +122,14 @@ int main(int argc, char **argv) {
     WebhookService servico;
     if (!servico.listen())
         return 1;
-    exec(QStringLiteral("update tavro_mat.integracao_api set url = 'http://127.0.0.1:%1/'"
-                        " where nome = 'KorvessaWebhooks'")
-             .arg(servico.porta()));
-    exec(QStringLiteral("insert into tavro_pcp.usuario_linha_producao select id_linha_producao, session_user "
-                        "from tavro_pcp.linha_producao on conflict do nothing"));
-    exec(QStringLiteral("insert into tavro.usuario_empresa (codigo_empresa) select codigo_empresa "
-                        "from tavro_fis.empresa on conflict do nothing"));
+    bench::exec(QStringLiteral("update tavro_mat.integracao_api set url = 'http://127.0.0.1:%1/'"
+                               " where nome = 'KorvessaWebhooks'")
+                    .arg(servico.porta()));
+    bench::exec(
+        QStringLiteral("insert into tavro_pcp.usuario_linha_producao select id_linha_producao, session_user "
+                       "from tavro_pcp.linha_producao on conflict do nothing"));
+    bench::exec(QStringLiteral("insert into tavro.usuario_empresa (codigo_empresa) select codigo_empresa "
+                               "from tavro_fis.empresa on conflict do nothing"));
     const double linha = criaOrdens();
 
     // Both sides run five times, taking turns at going first, so neither always finds the server
@@ -190,7 +188,7 @@ int main(int argc, char **argv) {
         std::printf(" %.0f/%.0f", janela[i], bare[i]);
     std::printf("\n");
     removeOrdens();
-    exec(QStringLiteral("update tavro_mat.integracao_api set url = 'http://127.0.0.1:18080/'"
-                        " where nome = 'KorvessaWebhooks'"));
+    bench::exec(QStringLiteral("update tavro_mat.integracao_api set url = 'http://127.0.0.1:18080/'"
+                               " where nome = 'KorvessaWebhooks'"));
     return 0;
 }

@@ -27,16 +27,6 @@
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void exec(const QString &sql) {
-    db::Query q(DataBase(), sql);
-    q.execSql();
-}
-
 // 20,000 industrialised orders of today on the first industrialised line, numbered apart from the
 // plant's own, the first 2,000 with a production order; removed again at the end.
 constexpr int kBase = 900000000;
@@ -44,8 +34,8 @@ constexpr int kOrdens = 20000;
 constexpr int kMarcadas = 2000;
 
 void removeOrdens() {
-    exec(QStringLiteral("delete from tavro_pcp.ordem_producao where id_tabela_pcp >= %1").arg(kBase));
-    exec(QStringLiteral("delete from tavro_pcp.tabela_pcp where id_tabela_pcp >= %1").arg(kBase));
+    bench::exec(QStringLiteral("delete from tavro_pcp.ordem_producao where id_tabela_pcp >= %1").arg(kBase));
+    bench::exec(QStringLiteral("delete from tavro_pcp.tabela_pcp where id_tabela_pcp >= %1").arg(kBase));
 }
 
 double criaOrdens() {
@@ -54,18 +44,19 @@ double criaOrdens() {
                                            " where tipo_processo = 'I' and ativa = 1"));
     q.open();
     const double linha = q.value(0).toDouble();
-    exec(QStringLiteral(
-             "insert into tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, "
-             "descricao, origem, prioridade, data_programacao) select %1 + g, l.codigo_empresa, "
-             "l.id_linha_producao, 'Bench ' || g, 'I', g, current_date + interval '8 hours' "
-             "from generate_series(1, %2) g, tavro_pcp.linha_producao l where l.id_linha_producao = %3")
-             .arg(kBase)
-             .arg(kOrdens)
-             .arg(linha));
-    exec(QStringLiteral("insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp) "
-                        "select %1 + g, %1 + g from generate_series(1, %2) g")
-             .arg(kBase)
-             .arg(kMarcadas));
+    bench::exec(
+        QStringLiteral(
+            "insert into tavro_pcp.tabela_pcp (id_tabela_pcp, codigo_empresa, id_linha_producao, "
+            "descricao, origem, prioridade, data_programacao) select %1 + g, l.codigo_empresa, "
+            "l.id_linha_producao, 'Bench ' || g, 'I', g, current_date + interval '8 hours' "
+            "from generate_series(1, %2) g, tavro_pcp.linha_producao l where l.id_linha_producao = %3")
+            .arg(kBase)
+            .arg(kOrdens)
+            .arg(linha));
+    bench::exec(QStringLiteral("insert into tavro_pcp.ordem_producao (id_ordem_producao, id_tabela_pcp) "
+                               "select %1 + g, %1 + g from generate_series(1, %2) g")
+                    .arg(kBase)
+                    .arg(kMarcadas));
     return linha;
 }
 
@@ -173,10 +164,11 @@ int main(int argc, char **argv) {
     QSqlDatabase c;
     if (!bench::openModule(&c, msg::Button::Ok))
         return 1;
-    exec(QStringLiteral("insert into tavro_pcp.usuario_linha_producao select id_linha_producao, session_user "
-                        "from tavro_pcp.linha_producao on conflict do nothing"));
-    exec(QStringLiteral("insert into tavro.usuario_empresa (codigo_empresa) select codigo_empresa "
-                        "from tavro_fis.empresa on conflict do nothing"));
+    bench::exec(
+        QStringLiteral("insert into tavro_pcp.usuario_linha_producao select id_linha_producao, session_user "
+                       "from tavro_pcp.linha_producao on conflict do nothing"));
+    bench::exec(QStringLiteral("insert into tavro.usuario_empresa (codigo_empresa) select codigo_empresa "
+                               "from tavro_fis.empresa on conflict do nothing"));
 
     // The busiest line, as a planner would choose it.
     db::Query busiest(DataBase(), QStringLiteral("select id_linha_producao from tavro_pcp.tabela_pcp"
@@ -210,11 +202,12 @@ int main(int argc, char **argv) {
     std::printf(
         "Find on a line of %d orders (to its repaint): window %.1f ms, plain fetch of the stored columns "
         "with their joins %.1f ms, ratio %.2f (our statement alone %.1f ms)\n",
-        listed, median(find), median(bare), median(find) / median(bare), median(statement));
+        listed, bench::median(find), bench::median(bare), bench::median(find) / bench::median(bare),
+        bench::median(statement));
     if (rows != listed)
         std::fprintf(stderr, "row counts differ: %d vs %d\n", listed, rows);
     std::printf("opening the window to its first paint: %.1f ms (the first line's Find included)\n",
-                median(paint));
+                bench::median(paint));
 
     // Marking and a shift click over 2,000 industrialised orders.
     const double linhaI = criaOrdens();
@@ -278,12 +271,13 @@ int main(int argc, char **argv) {
     }
     std::printf("\"Selecionar Todos\" over %d orders: %.1f ms (goal 200 ms, ratio to goal %.2f); "
                 "\"Inverter Seleção\" %.1f ms (ratio to goal %.2f); \"Desmarcar Todos\" %.1f ms\n",
-                listadas, median(marca), median(marca) / 200.0, median(inverte), median(inverte) / 200.0,
-                median(desmarca));
+                listadas, bench::median(marca), bench::median(marca) / 200.0, bench::median(inverte),
+                bench::median(inverte) / 200.0, bench::median(desmarca));
     std::printf(
         "shift click over %d marked orders: %.1f ms, bare set-based UPDATE per table %.1f ms, ratio %.2f "
         "(goal 1.5)\n",
-        kMarcadas, median(turno), median(bareTurno), median(turno) / median(bareTurno));
+        kMarcadas, bench::median(turno), bench::median(bareTurno),
+        bench::median(turno) / bench::median(bareTurno));
     removeOrdens();
     module::Exit();
     return 0;

@@ -137,18 +137,12 @@ void Database::openOwnConnection() {
 }
 
 void Database::startTransaction() {
-    QSqlDatabase c = session();
-    if (m_lockTimeoutMs <= 0) {
-        if (!c.transaction())
-            throw DbError::fromSql(c.lastError(), QStringLiteral("BEGIN"));
-        m_inTransaction = true;
-        ++m_transactionsBegun;
-        return;
-    }
     // Waits for another session's row lock are bounded for this transaction only; the host's
     // own setting comes back when it ends. Both go in one round trip; the value is our own number.
-    const QString begin = QStringLiteral("begin; set local lock_timeout = %1").arg(m_lockTimeoutMs);
-    QSqlQuery q(c);
+    const QString begin = m_lockTimeoutMs > 0
+                              ? QStringLiteral("begin; set local lock_timeout = %1").arg(m_lockTimeoutMs)
+                              : QStringLiteral("begin");
+    QSqlQuery q(session());
     if (!q.exec(begin)) {
         // the transaction may have begun before the setting failed
         const DbError err = DbError::fromSql(q.lastError(), begin);
